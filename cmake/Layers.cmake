@@ -1,0 +1,70 @@
+# qm_layer(<target> DEPS <targets...>): one static library from the .cpp files of the
+# current folder (not its subfolders that are layers of their own).
+function(qm_layer target)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    qm_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+  # Includes are written from the repository root: #include "framework/runtime/Utilities.h".
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+  else()
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
+  endif()
+endfunction()
+
+# qm_test(<name> LIBS <targets...> [LABELS <labels...>] [SOURCES <files...>] [OWN_MAIN]): one
+# GoogleTest program from the .cpp files of the current folder (or the given sources).
+# OWN_MAIN: the sources bring main(). JUCE_MAIN: main() starts JUCE's message manager and runs
+# the tests on the message thread (tests/support/MessageLoop.h pumps it).
+# Label "tsan" puts it into the ThreadSanitizer run of CI; "e2e" and "nosan" keep it out of the
+# sanitizer runs.
+function(qm_test name)
+  cmake_parse_arguments(ARG "OWN_MAIN;JUCE_MAIN" "" "LIBS;LABELS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock)
+  if(ARG_JUCE_MAIN)
+    target_link_libraries(${name} PRIVATE qm_test_juce_main)
+  elseif(NOT ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  qm_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${ARG_LABELS}")
+  if("tsan" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY QM_TSAN_TESTS ${name})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QM_ALL_TESTS ${name})
+endfunction()
+
+# qm_benchmark(<name> LIBS <targets...>): one Google Benchmark program from the folder's .cpp files.
+function(qm_benchmark name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  qm_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY QM_BENCHMARKS ${name})
+endfunction()

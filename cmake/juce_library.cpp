@@ -1,0 +1,1 @@
+// The JUCE modules' own sources are added to this library by their CMake targets.
