@@ -1,0 +1,44 @@
+#include "product/dsp/Biquad.h"
+#include "product/dsp/DelayItem.h"
+#include "product/dsp/EngineParameters.h"
+#include "product/dsp/FirstOrderFilter.h"
+#include "product/dsp/Lfo.h"
+#include "tests/product/dsp/Signals.h"
+#include "tests/support/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Everything a frame touches runs without a heap allocation once built.
+TEST (Realtime, ProcessingAFrameAllocatesNothing)
+{
+    Biquad biquads[2];
+    FirstOrderFilter firstOrders[2];
+    BasicDelay delay (16384);
+    Lfo lfo;
+    const EngineParameterInfo row{mapExponential, 20, 20000, "f", "Hz"};
+    FrameBuffer frames[2] = {dsptest::sineFrame (0, 440, 44100), dsptest::sineFrame (0, 880, 44100)};
+
+    qmtest::AllocationCounter counter;
+    for (int k = 0; k < 50; ++k)
+    {
+        biquads[0].setPeak (3, 1000, 1);
+        firstOrders[1].setShelf (2700, 2);
+        Biquad::processPair (biquads[0], biquads[1], frames[0], frames[1]);
+        FirstOrderFilter::processPair (firstOrders[0], firstOrders[1], frames[0], frames[1]);
+        biquads[0].processFrame (frames[0]);
+        frames[1].addScaled (frames[0], 0.5f);
+        frames[1].fill (FrameBuffer::fillNoise);
+        delay.writeFrame (frames[0]);
+        delay.readAdd (frames[1], 88, 0.4f);
+        delay.readModulated (frames[0], 0, 40.0f, 1.0f);
+        lfo.setFrequency (0.8f + 0.01f * static_cast<float> (k));
+        lfo.next();
+        float v = 3.0f;
+        row.toNormalised (v);
+        row.fromNormalised (0.3f);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+}
+} // namespace
