@@ -127,13 +127,15 @@ TEST (DispatcherThread, StopsWithTheLastNotifierAndStartsAgainWithANewOne)
         if (c.destroyInsideItsOwnPass)
         {
             bool destroyed = false;
-            last->whenHandled = [&]
+            // Kept outside the notifier: its own members are gone once it is destroyed.
+            std::function<void()> destroyLast = [&]
             {
                 last.reset();
                 destroyed = true;
                 // The message thread stopped the dispatcher from inside the pass that it posted.
                 EXPECT_FALSE (dispatcherRunning());
             };
+            last->whenHandled = [&destroyLast] { destroyLast(); };
             qmtest::runOnOtherThreadAndWait ([&] { last->notify(); });
             ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return destroyed; }));
         }
