@@ -1,0 +1,202 @@
+#include "framework/standalone/PluginStandaloneWindow.h"
+
+#include "framework/standalone/SmartAudioDeviceSelector.h"
+#include "framework/standalone/StandaloneProduct.h"
+
+namespace zq
+{
+namespace
+{
+const char* const settingsFileName = "standalone.xml";
+const char* const keyWindowMaximised = "windowMaximised";
+const char* const keyWindowX = "windowX";
+const char* const keyWindowY = "windowY";
+const char* const keyAudioSetup = "audioSetup";
+const char* const keyFilterState = "filterState";
+
+constexpr int defaultInputChannels = 2;
+constexpr int defaultOutputChannels = 2;
+constexpr double defaultSampleRate = 44100.0;
+constexpr int defaultBlockSize = 512;
+
+int mainBusChannels (juce::AudioProcessor& processor, bool isInput)
+{
+    auto* bus = processor.getBus (isInput, 0);
+    return bus != nullptr ? bus->getNumberOfChannels() : 0;
+}
+
+std::unique_ptr<juce::AudioProcessor> makeStandaloneProcessor()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    std::unique_ptr<juce::AudioProcessor> made (createPluginCore());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return made;
+}
+
+std::unique_ptr<juce::PropertiesFile> openSettings()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // Saved once, when released; JUCE writes a new file beside it and renames it over the old
+    // one, so a failed save leaves the previous settings intact.
+    options.millisecondsBeforeSaving = -1;
+    return std::make_unique<juce::PropertiesFile> (PluginStandaloneWindow::getSettingsFile(), options);
+}
+} // namespace
+
+PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
+    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
+    , dialogColour (backgroundColour)
+{
+    setTitleBarButtonsRequired (minimiseButton | closeButton, false);
+    setUsingNativeTitleBar (true);
+
+    processor = makeStandaloneProcessor();
+    if (processor == nullptr)
+    {
+        juce::JUCEApplicationBase::quit();
+        return;
+    }
+
+    settings = openSettings();
+
+    processor->setPlayConfigDetails (defaultInputChannels, defaultOutputChannels, defaultSampleRate,
+                                     defaultBlockSize);
+
+    deviceManager = std::make_unique<juce::AudioDeviceManager>();
+    deviceManager->addAudioCallback (&player);
+    deviceManager->addMidiInputDeviceCallback ({}, &player);
+    player.setProcessor (processor.get());
+
+    const auto savedSetup = settings->getXmlValue (keyAudioSetup);
+    deviceManager->initialise (mainBusChannels (*processor, true), mainBusChannels (*processor, false),
+                               savedSetup.get(), true, {}, nullptr);
+
+    juce::MemoryBlock state;
+    if (state.fromBase64Encoding (settings->getValue (keyFilterState)) && state.getSize() > 0)
+        processor->setStateInformation (state.getData(), (int)state.getSize());
+
+    setContentOwned (processor->createEditorIfNeeded(), true);
+    restorePosition_();
+}
+
+PluginStandaloneWindow::~PluginStandaloneWindow()
+{
+    saveAndRelease_();
+}
+
+void PluginStandaloneWindow::closeButtonPressed()
+{
+    juce::JUCEApplicationBase::quit();
+}
+
+juce::File PluginStandaloneWindow::getSettingsFile()
+{
+    return standaloneUserFolder().getChildFile (settingsFileName);
+}
+
+void PluginStandaloneWindow::restorePosition_()
+{
+    if (!(settings->containsKey (keyWindowX) && settings->containsKey (keyWindowY)))
+    {
+        centreWithSize (getWidth(), getHeight());
+        return;
+    }
+
+    juce::Array<juce::Rectangle<int>> userAreas;
+    for (auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        userAreas.add (display.userArea);
+
+    const juce::Rectangle<int> wanted (settings->getIntValue (keyWindowX), settings->getIntValue (keyWindowY),
+                                       getWidth(), getHeight());
+    setBounds (placeWithinUserAreas (wanted, userAreas));
+}
+
+juce::Rectangle<int>
+PluginStandaloneWindow::placeWithinUserAreas (juce::Rectangle<int> wanted,
+                                              const juce::Array<juce::Rectangle<int>>& userAreas)
+{
+    juce::RectangleList<int> areas;
+    for (auto& area : userAreas)
+        areas.add (area);
+
+    if (areas.isEmpty() || areas.containsRectangle (wanted))
+        return wanted;
+
+    const auto box = areas.getBounds();
+    const int x = juce::jmax (box.getX(), juce::jmin (wanted.getX(), box.getRight() - wanted.getWidth()));
+    const int y = juce::jmax (box.getY(), juce::jmin (wanted.getY(), box.getBottom() - wanted.getHeight()));
+    return wanted.withPosition (x, y);
+}
+
+void PluginStandaloneWindow::saveAndRelease_()
+{
+    if (settings != nullptr)
+    {
+        settings->setValue (keyWindowMaximised, isFullScreen());
+        if (!isFullScreen())
+        {
+            settings->setValue (keyWindowX, getX());
+            settings->setValue (keyWindowY, getY());
+        }
+        if (deviceManager != nullptr)
+            settings->setValue (keyAudioSetup, deviceManager->createStateXml().get());
+    }
+
+    if (deviceManager != nullptr)
+    {
+        deviceManager->removeMidiInputDeviceCallback ({}, &player);
+        deviceManager->removeAudioCallback (&player);
+        deviceManager.reset();
+    }
+
+    if (settings != nullptr && processor != nullptr)
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        // A processor without state (the fallback one after a failed start) must not wipe the
+        // state a working start saved.
+        if (state.getSize() > 0)
+            settings->setValue (keyFilterState, state.toBase64Encoding());
+    }
+
+    player.setProcessor (nullptr);
+    if (processor != nullptr)
+    {
+        if (auto* editor = processor->getActiveEditor(); editor != nullptr && getContentComponent() == editor)
+        {
+            processor->editorBeingDeleted (editor);
+            clearContentComponent();
+        }
+        processor.reset();
+    }
+
+    settings.reset();
+}
+
+void PluginStandaloneWindow::openAudioSettingsDialog (juce::Component* centreAround,
+                                                      juce::LookAndFeel* lookAndFeel)
+{
+    if (deviceManager == nullptr)
+        return;
+
+    const bool midiIn = processor != nullptr && processor->acceptsMidi();
+    const bool midiOut = processor != nullptr && processor->producesMidi();
+    auto selector = std::make_unique<SmartAudioDeviceSelector> (*deviceManager, 1, 2, 1, 2, midiIn, midiOut,
+                                                                false, false);
+    selector->setSize (dialogWidth, dialogHeight);
+    if (lookAndFeel != nullptr)
+        selector->setLookAndFeel (lookAndFeel);
+    selector->fitHeightToChildren();
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = "Audio Settings";
+    options.dialogBackgroundColour = dialogColour;
+    options.content.setOwned (selector.release());
+    options.componentToCentreAround = centreAround;
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = dialogResizable;
+    options.launchAsync();
+}
+} // namespace zq

@@ -1,0 +1,99 @@
+# Shared by scripts/run-app, tests/e2e/run-e2e and bench/standalone: a virtual display, JACK's
+# dummy driver, the folder bases of the application, and processes ended by their pids.
+# Source it; it defines functions only.
+
+headless_pids=()
+
+headless_track() { headless_pids+=("$1"); }
+
+headless_end() { # pid: TERM, then KILL after 5 s
+  local pid=$1
+  kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+  kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+headless_stop_all() { # newest first, so that clients go before their servers
+  local i
+  for ((i = ${#headless_pids[@]} - 1; i >= 0; i--)); do
+    headless_end "${headless_pids[$i]}"
+  done
+  headless_pids=()
+}
+
+headless_wait_exit() { # pid seconds: true when it ended in time
+  local pid=$1
+  for _ in $(seq 1 $(($2 * 10))); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+headless_start_display() { # workdir: Xvfb on a display number it picks, and a window manager
+  local file="$1/display-number"
+  rm -f "$file"
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log" &
+  headless_track $!
+  for _ in $(seq 1 100); do
+    [ -s "$file" ] && break
+    sleep 0.1
+  done
+  [ -s "$file" ] || { echo "Xvfb did not start (see $1/xvfb.log)" >&2; return 1; }
+  export DISPLAY=":$(head -1 "$file")"
+  openbox --sm-disable > "$1/openbox.log" 2>&1 &
+  headless_track $!
+  for _ in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+  done
+}
+
+headless_start_jack() { # workdir: a JACK server of our own name with the dummy driver
+  export JACK_DEFAULT_SERVER="qm-$$-$RANDOM"
+  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$1/jackd.log" 2>&1 &
+  headless_track $!
+  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 > /dev/null ||
+    { echo "jackd did not start (see $1/jackd.log)" >&2; return 1; }
+}
+
+# The folder bases the application reads from the environment: user files below $1, the
+# installed data in $2 (when given).
+folder_bases() { # user-root [data-dir]
+  mkdir -p "$1"
+  export HOME="$1"
+}
+
+settings_file() { # user-root
+  echo "$1/Library/Application Support/Brisvane/Quib MORVIKET/standalone.xml"
+}
+
+# Makes the application open JACK rather than the first ALSA device: a settings file whose
+# "audioSetup" names the JACK server's system ports.
+seed_jack_audio_setup() { # settings-file
+  local setup='<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="44100" audioDeviceBufferSize="512"/>'
+  if [ ! -f "$1" ]; then
+    mkdir -p "$(dirname "$1")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n\n<PROPERTIES>\n  <VALUE name="audioSetup">\n    %s\n  </VALUE>\n</PROPERTIES>\n' \
+      "$setup" > "$1"
+  elif ! grep -q 'deviceType="JACK"' "$1"; then
+    SETUP="$setup" perl -0pi -e '
+      s|<VALUE name="audioSetup"(/>\|>.*?</VALUE>\|\s+val="[^"]*"/>)||s;
+      s|</PROPERTIES>|  <VALUE name="audioSetup">\n    $ENV{SETUP}\n  </VALUE>\n</PROPERTIES>|' "$1"
+  fi
+}
+
+wait_for_window() { # name seconds -> window id
+  local id
+  for _ in $(seq 1 $(($2 * 10))); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,82 @@
+#include "tests/framework/standalone/VirtualDisplay.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qmtest
+{
+namespace
+{
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+
+        // -displayfd: the server chooses a free display number and writes it to the pipe.
+        std::string fd = std::to_string (fds[1]);
+        const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                              "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addclose (&actions, fds[0]);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (argv), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        close (fds[1]);
+        if (spawned != 0)
+        {
+            pid = -1;
+            close (fds[0]);
+            return;
+        }
+
+        std::string number;
+        pollfd waitFor{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll (&waitFor, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+
+        if (number.empty())
+            return;
+
+        setenv ("DISPLAY", (":" + number).c_str(), 1);
+        running = true;
+    }
+
+    ~VirtualDisplay()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool running = false;
+
+private:
+    pid_t pid = -1;
+};
+} // namespace
+
+bool ensureVirtualDisplay()
+{
+    static VirtualDisplay display;
+    return display.running;
+}
+} // namespace qmtest
