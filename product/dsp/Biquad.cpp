@@ -7,7 +7,7 @@ namespace
 constexpr float twoPi = 6.2831855f;
 } // namespace
 
-void Biquad::process (const float* in, float* out)
+void Biquad::process_ (const float* in, float* out)
 {
     float px1 = x1, px2 = x2, py1 = y1, py2 = y2;
     for (int i = 0; i < frameSize; ++i)
@@ -146,9 +146,9 @@ void Biquad::setHighShelf (float gainDb, float f, float q1, float q2)
     const double A = std::pow (10.0, gainDb / 40.0);
     const double w = twoPi * f;
     if (A > 1.0)
-        setFromAnalogue (A * A, A * w / q1, w * w, w / q2, w * w);
+        setFromAnalogue_ (A * A, A * w / q1, w * w, w / q2, w * w);
     else
-        setFromAnalogue (A * A, A * A * w / q2, A * A * w * w, A * w / q1, A * A * w * w);
+        setFromAnalogue_ (A * A, A * A * w / q2, A * A * w * w, A * w / q1, A * A * w * w);
 }
 
 void Biquad::setDualShelf (float f1, float r1, float f2, float r2)
@@ -183,10 +183,10 @@ void Biquad::setDualShelf (float f1, float r1, float f2, float r2)
     }
     const double g = r1 * B2 * P1 / (A2 * Z1);
     // g (s + A2)(s + Z1) / ((s + B2)(s + P1))
-    setFromAnalogue (g, g * (A2 + Z1), g * A2 * Z1, B2 + P1, B2 * P1);
+    setFromAnalogue_ (g, g * (A2 + Z1), g * A2 * Z1, B2 + P1, B2 * P1);
 }
 
-void Biquad::setFromAnalogue (double n2, double n1, double n0, double d1, double d0)
+void Biquad::setFromAnalogue_ (double n2, double n1, double n0, double d1, double d0)
 {
     const double K = 2.0 * sampleRate;
     const double KK = K * K;

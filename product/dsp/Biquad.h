@@ -16,10 +16,10 @@ public:
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float sampleRate = 44100.0f; // set by the owner's prepare, which then repeats its designs
 
-    void processFrame (FrameBuffer& frame) { process (frame.data, frame.data); }
+    void processFrame (FrameBuffer& frame) { process_ (frame.data, frame.data); }
     void processFrameTo (FrameBuffer& destination, const FrameBuffer& source)
     {
-        process (source.data, destination.data);
+        process_ (source.data, destination.data);
     }
     // The two channels of a stereo pair in one pass, so that their recursions run side by side.
     // Results are the same as processing each channel on its own.
@@ -43,7 +43,7 @@ public:
     void setDualShelf (float f1, float r1, float f2, float r2);
 
 private:
-    void process (const float* in, float* out);
+    void process_ (const float* in, float* out);
     // Bilinear transform of (n2 s^2 + n1 s + n0)/(s^2 + d1 s + d0).
-    void setFromAnalogue (double n2, double n1, double n0, double d1, double d0);
+    void setFromAnalogue_ (double n2, double n1, double n0, double d1, double d0);
 };

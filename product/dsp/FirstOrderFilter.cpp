@@ -9,7 +9,7 @@ constexpr float twoPi = 6.2831855f;
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 
-void FirstOrderFilter::process (const float* in, float* out)
+void FirstOrderFilter::process_ (const float* in, float* out)
 {
     float px = x1;
     float py = y1;

@@ -17,10 +17,10 @@ public:
     float b1 = 0.0f;
     float a1 = 0.0f;
 
-    void processFrame (FrameBuffer& frame) { process (frame.data, frame.data); }
+    void processFrame (FrameBuffer& frame) { process_ (frame.data, frame.data); }
     void processFrameTo (FrameBuffer& destination, const FrameBuffer& source)
     {
-        process (source.data, destination.data);
+        process_ (source.data, destination.data);
     }
     // The two channels of a stereo pair in one pass, so that their recursions run side by side.
     // Results are the same as processing each channel on its own.
@@ -42,5 +42,5 @@ public:
     void designMatched (double p, double q, double r, double t);
 
 private:
-    void process (const float* in, float* out);
+    void process_ (const float* in, float* out);
 };

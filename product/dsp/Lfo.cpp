@@ -70,26 +70,26 @@ float Lfo::next()
 void Lfo::setRate (float newRate)
 {
     rate = newRate;
-    updateStep();
+    updateStep_();
 }
 
 void Lfo::setFrequency (float hz)
 {
     frequency = hz;
-    updateStep();
+    updateStep_();
 }
 
 void Lfo::setTempoSync (bool shouldSync)
 {
     tempoSync = shouldSync;
-    updateStep();
+    updateStep_();
 }
 
 void Lfo::setTempo (float bpm, float beats)
 {
     tempo = bpm;
     beatsPerCycle = beats;
-    updateStep();
+    updateStep_();
 }
 
 void Lfo::setTwoSlopes (std::int32_t threshold, float s1, float o1, float s2, float o2)
@@ -101,7 +101,7 @@ void Lfo::setTwoSlopes (std::int32_t threshold, float s1, float o1, float s2, fl
     offset2 = o2;
 }
 
-void Lfo::updateStep()
+void Lfo::updateStep_()
 {
     const float f = tempoSync ? tempo / (beatsPerCycle * 240.0f) : frequency;
     step = stepFor (f, rate);

@@ -49,7 +49,7 @@ public:
     static std::int32_t stepFor (float frequencyHz, float steppingRate);
 
 private:
-    void updateStep();
+    void updateStep_();
 
     float rate = 1378.125f;
     int shape = sine;

@@ -1,8 +1,11 @@
 #include "product/dsp/Biquad.h"
+#include "product/dsp/Clipper.h"
 #include "product/dsp/DelayItem.h"
 #include "product/dsp/EngineParameters.h"
 #include "product/dsp/FirstOrderFilter.h"
 #include "product/dsp/Lfo.h"
+#include "product/dsp/MeterBallistics.h"
+#include "product/dsp/Oversampler.h"
 #include "tests/product/dsp/Signals.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -19,6 +22,10 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
     Lfo lfo;
     const EngineParameterInfo row{mapExponential, 20, 20000, "f", "Hz"};
     FrameBuffer frames[2] = {dsptest::sineFrame (0, 440, 44100), dsptest::sineFrame (0, 880, 44100)};
+    Clipper clipper;
+    Oversampler oversampler;
+    MeterBallistics meters[2];
+    float work[4 * frameSize];
 
     qmtest::AllocationCounter counter;
     for (int k = 0; k < 50; ++k)
@@ -38,6 +45,19 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
         float v = 3.0f;
         row.toNormalised (v);
         row.fromNormalised (0.3f);
+        clipper.setup (Clipper::sineKnee, 2, -1.9f, 0, -0.2f);
+        oversampler.storeBypassHistory (frames[0]);
+        oversampler.upsample (frames[0].data, work);
+        clipper.process (work, 4 * frameSize);
+        oversampler.downsample (frames[0].data, work);
+        oversampler.bypass (frames[1], frames[0]);
+        meters[0].setMode (k % 2);
+        meters[0].setCalibration (-18);
+        meters[0].processMono (frames[0]);
+        meters[1].processStereo (frames[0], frames[1]);
+        meters[1].decayFrame();
+        meters[1].decayMs (20);
+        meterDecibels (meters[0].getLevel());
     }
     EXPECT_EQ (counter.count(), 0u);
 }

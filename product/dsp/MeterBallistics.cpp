@@ -1,0 +1,152 @@
+#include "product/dsp/MeterBallistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+constexpr float nearlyE = 2.7185f; // the meters have always used 2.7185 for e
+constexpr float floorLevel = 1e-6f;
+constexpr float vuAttack = 0.023f, ppmAttack = 0.0014f;
+constexpr float twoPi = 6.2831855f;
+
+// 2*pi/(2.5 * attack time): 109.27278900146484 for VU, 1795.1959228515625 for PPM.
+float smoothingWcFor (float attackSeconds)
+{
+    return twoPi / (2.5f * attackSeconds);
+}
+} // namespace
+
+float meterDecibels (float level)
+{
+    if (!(level >= 1e-4f))
+        return -10000.0f;
+    return 20.0f * std::log10 (level);
+}
+
+MeterBallistics::MeterBallistics()
+{
+    computeCoefficients_ (smoothingWcFor (vuAttack));
+}
+
+void MeterBallistics::computeCoefficients_ (float smoothingWc)
+{
+    const float attack = attackTime.load (relaxed);
+    attackCoefficient.store (1.0f - std::pow (nearlyE, -1.0f / (attack * sampleRate)), relaxed);
+    // The smoothing is a bilinear first-order low-pass at the block rate, designed in double.
+    const double K = 2.0 * blockRate;
+    const double wc = smoothingWc;
+    b0.store (static_cast<float> (wc / (K + wc)), relaxed);
+    b1.store (static_cast<float> (wc / (K + wc)), relaxed);
+    a1.store (static_cast<float> ((K - wc) / (K + wc)), relaxed);
+    releaseCoefficient.store (1.0f - std::pow (nearlyE, -1.0f / (sampleRate * releaseTime)), relaxed);
+}
+
+void MeterBallistics::prepare (float rate)
+{
+    if (!(std::fabs (sampleRate - rate) > 1.0f))
+        return;
+    sampleRate = rate;
+    blockRate = rate / 32.0f;
+    computeCoefficients_ (smoothingWcFor (attackTime.load (relaxed)));
+}
+
+void MeterBallistics::setMode (int newMode)
+{
+    mode.store (newMode, relaxed);
+    const float attack = newMode == 0 ? vuAttack : ppmAttack;
+    attackTime.store (attack, relaxed);
+    releaseTime = 0.67f;
+    computeCoefficients_ (smoothingWcFor (attack));
+}
+
+void MeterBallistics::setCalibration (float dB)
+{
+    vuGain.store (std::pow (10.0f, (-14.0f - dB) / 20.0f) * 4.05f, relaxed);
+}
+
+void MeterBallistics::setFullScale (float dB)
+{
+    fullScale.store (std::pow (10.0f, dB / 20.0f), relaxed);
+}
+
+template <typename Magnitude>
+float MeterBallistics::processFrame_ (Magnitude magnitudeOf)
+{
+    const float gain =
+        (mode.load (relaxed) == 0 ? vuGain.load (relaxed) : ppmGain.load (relaxed)) * gainFactor;
+    const float attack = attackCoefficient.load (relaxed);
+    const float keep = 1.0f - releaseCoefficient.load (relaxed);
+    const float top = fullScale.load (relaxed);
+    float env = envelope;
+    for (int i = 0; i < frameSize; ++i)
+    {
+        const float x = magnitudeOf (i) * gain;
+        if (x > env)
+        {
+            env += (x - env) * attack;
+            if (env > top)
+                env = top;
+        }
+        else
+            env = env * keep;
+    }
+    envelope = std::max (env, floorLevel);
+    return smooth_();
+}
+
+float MeterBallistics::smooth_()
+{
+    const float out =
+        b0.load (relaxed) * envelope + b1.load (relaxed) * previousInput + a1.load (relaxed) * previousOutput;
+    previousInput = envelope;
+    previousOutput = out;
+    level.store (out, relaxed);
+    return out;
+}
+
+float MeterBallistics::processMono (const FrameBuffer& frame)
+{
+    return processFrame_ ([&frame] (int i) { return std::fabs (frame.data[i]); });
+}
+
+float MeterBallistics::processStereo (const FrameBuffer& left, const FrameBuffer& right)
+{
+    return processFrame_ ([&left, &right] (int i)
+                          { return (std::fabs (left.data[i]) + std::fabs (right.data[i])) * 0.5f; });
+}
+
+float MeterBallistics::decayFrame()
+{
+    const float keep = 1.0f - releaseCoefficient.load (relaxed);
+    float env = envelope;
+    for (int i = 0; i < frameSize; ++i)
+        env = env * keep;
+    envelope = std::max (env, floorLevel);
+    return smooth_();
+}
+
+void MeterBallistics::decayMs (int elapsedMs)
+{
+    envelope =
+        std::max (floorLevel, envelope * std::exp (-0.001f * static_cast<float> (elapsedMs) / releaseTime));
+    previousInput = envelope;
+    previousOutput = envelope;
+    level.store (envelope, relaxed);
+}
+
+void MeterBallistics::reset()
+{
+    envelope = 0.0f;
+    previousInput = 0.0f;
+    previousOutput = 0.0f;
+    level.store (floorLevel, relaxed);
+}
+
+void MeterBallistics::getSmoothing (float& outB0, float& outB1, float& outA1) const
+{
+    outB0 = b0.load (relaxed);
+    outB1 = b1.load (relaxed);
+    outA1 = a1.load (relaxed);
+}
