@@ -3,7 +3,7 @@
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 
-set(QM_BOX_KEY "4d6f7276696b6574426f784b65793031" CACHE STRING
+set(QM_BOX_KEY "3e5332c04f899611a1f0e4557545b21d" CACHE STRING
     "Key of the resource box cipher: 16 bytes as 32 hex digits")
 
 add_library(qm_juce STATIC "${CMAKE_CURRENT_LIST_DIR}/juce_library.cpp")

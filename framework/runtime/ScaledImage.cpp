@@ -1,0 +1,113 @@
+#include "framework/runtime/ScaledImage.h"
+
+#include <cmath>
+
+namespace zq
+{
+ScaledImage::ScaledImage (const juce::Image& newImage, int newScale)
+    : image (newImage)
+{
+    if (!image.isValid())
+    {
+        image = {};
+        return;
+    }
+    scale = newScale;
+    const auto divisor = static_cast<float> (effectiveScale_());
+    const auto width = static_cast<float> (image.getWidth()) / divisor;
+    const auto height = static_cast<float> (image.getHeight()) / divisor;
+    bounds = {0, 0, static_cast<int> (width), static_cast<int> (height)};
+    exactBounds = {0.0f, 0.0f, width, height};
+}
+
+ScaledImage ScaledImage::fromStream (juce::InputStream& stream, int scale)
+{
+    return ScaledImage (juce::ImageFileFormat::loadFrom (stream), scale);
+}
+
+void ScaledImage::drawAt (juce::Graphics& g, int x, int y) const
+{
+    if (!image.isValid())
+        return;
+    const auto s = effectiveScale_();
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / static_cast<float> (s)));
+    g.drawImageAt (image, x * s, y * s, false);
+}
+
+void ScaledImage::drawRegion (juce::Graphics& g, juce::Rectangle<int> destination,
+                              juce::Rectangle<int> source) const
+{
+    if (!image.isValid())
+        return;
+    const auto k = effectiveScale_();
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / static_cast<float> (k)));
+    const auto d = destination * k;
+    const auto s = source * k;
+    g.drawImage (image, d.getX(), d.getY(), d.getWidth(), d.getHeight(), s.getX(), s.getY(), s.getWidth(),
+                 s.getHeight(), false);
+}
+
+bool ScaledImage::hitTest (int x, int y) const
+{
+    if (!image.isValid())
+        return false;
+    for (int r = 0; r < scale; ++r)
+        for (int c = 0; c < scale; ++c)
+        {
+            const int px = x * scale + c, py = y * scale + r;
+            if (image.getBounds().contains (px, py) && image.getPixelAt (px, py).getAlpha() == 255)
+                return true;
+        }
+    return false;
+}
+
+juce::Rectangle<int> ScaledImage::getOpaqueBounds() const
+{
+    if (!image.isValid())
+        return {};
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const auto opaque = [&pixels] (int x, int y) { return pixels.getPixelColour (x, y).getAlpha() == 255; };
+    const int width = image.getWidth(), height = image.getHeight();
+
+    int top = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (opaque (x, y))
+            {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    if (top < 0)
+        return {};
+
+    int left = width, right = -1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = 0; x < width; ++x)
+            if (opaque (x, y))
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+
+    const auto s = static_cast<float> (effectiveScale_());
+    const auto x0 = static_cast<int> (std::floor (static_cast<float> (left) / s));
+    const auto y0 = static_cast<int> (std::floor (static_cast<float> (top) / s));
+    const auto x1 = static_cast<int> (std::ceil (static_cast<float> (right + 1) / s));
+    const auto y1 = static_cast<int> (std::ceil (static_cast<float> (bottom + 1) / s));
+    return juce::Rectangle<int>::leftTopRightBottom (x0, y0, x1, y1);
+}
+
+int getImageScaleFromName (const juce::String& name)
+{
+    auto suffix = name.fromLastOccurrenceOf ("@", false, false);
+    suffix = suffix.upToFirstOccurrenceOf (".", false, false);
+    if (suffix.length() == 2 && suffix[0] >= '0' && suffix[0] <= '9' && suffix[1] == 'x')
+        return static_cast<int> (suffix[0] - '0');
+    return 0;
+}
+} // namespace zq

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace zq
+{
+/** An image with its density: `scale` image pixels per point (1 standard, 2 double resolution).
+    Sizes and drawing positions are in points. A value record; the image inside is JUCE's
+    shared handle, so copies are cheap. Message thread for drawing; decoding on any thread. */
+class ScaledImage
+{
+public:
+    /** The empty record: null image, all numbers 0. */
+    ScaledImage() = default;
+    ScaledImage (const juce::Image& image, int scale);
+
+    /** Decodes any format JUCE reads; an unreadable stream gives the empty record. */
+    static ScaledImage fromStream (juce::InputStream& stream, int scale);
+
+    const juce::Image& getImage() const noexcept { return image; }
+    int getScale() const noexcept { return scale; }
+    bool isValid() const noexcept { return image.isValid(); }
+
+    int getWidth() const noexcept { return bounds.getWidth(); }
+    int getHeight() const noexcept { return bounds.getHeight(); }
+    juce::Rectangle<int> getBounds() const noexcept { return bounds; }
+    juce::Rectangle<float> getExactBounds() const noexcept { return exactBounds; }
+    float getExactHeight() const noexcept { return exactBounds.getHeight(); }
+
+    void drawAt (juce::Graphics& g, int x, int y) const;
+    void drawAtPoint (juce::Graphics& g, juce::Point<int> topLeft) const { drawAt (g, topLeft.x, topLeft.y); }
+    /** Draws `source` (points, in the image) into `destination` (points). */
+    void drawRegion (juce::Graphics& g, juce::Rectangle<int> destination, juce::Rectangle<int> source) const;
+
+    /** True when the point covers a fully opaque pixel. */
+    bool hitTest (int x, int y) const;
+    /** The smallest rectangle in points around the fully opaque pixels (empty at 0, 0 if none). */
+    juce::Rectangle<int> getOpaqueBounds() const;
+
+private:
+    // A name without a usable density (scale 0) is measured and drawn pixel for point rather
+    // than divided by zero.
+    int effectiveScale_() const noexcept { return scale > 0 ? scale : 1; }
+
+    juce::Image image;
+    int scale = 0;
+    juce::Rectangle<int> bounds;
+    juce::Rectangle<float> exactBounds;
+};
+
+/** The density written in a file name ("knob@2x.png" gives 2), or 0 when it has none. */
+int getImageScaleFromName (const juce::String& name);
+} // namespace zq
