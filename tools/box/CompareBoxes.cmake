@@ -1,0 +1,18 @@
+# Makes the box twice into fresh files and compares both, and the build's own box, byte by byte.
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+foreach(run IN ITEMS first second)
+  execute_process(COMMAND "${TOOL}" ${ARGUMENTS} --out "${WORK_DIR}/${run}.bin"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the box tool failed (${result})")
+  endif()
+  file(MD5 "${WORK_DIR}/${run}.bin" digest_${run})
+endforeach()
+file(MD5 "${BUILT_BOX}" digest_built)
+message(STATUS "digests: ${digest_first} ${digest_second} ${digest_built}")
+if(NOT digest_first STREQUAL digest_second OR NOT digest_first STREQUAL digest_built)
+  message(FATAL_ERROR "the box differs between runs")
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
