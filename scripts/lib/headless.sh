@@ -4,6 +4,17 @@
 
 headless_pids=()
 
+# JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
+# that start it take this lock first, so that test runs of several checkouts queue up instead of
+# failing; it is held on file descriptor 9 until the script ends.
+headless_lock_application() { # seconds to wait
+  exec 9> "${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
+  if ! flock -n 9; then
+    echo "waiting for another run of the application on this machine to end" >&2
+    flock -w "$1" 9 || { echo "still running after $1 s; giving up" >&2; return 1; }
+  fi
+}
+
 headless_track() { headless_pids+=("$1"); }
 
 headless_end() { # pid: TERM, then KILL after 5 s
@@ -18,12 +29,28 @@ headless_end() { # pid: TERM, then KILL after 5 s
   wait "$pid" 2>/dev/null || true
 }
 
+headless_end_app() { # pid: the application saves its settings when it quits on SIGINT
+  kill -INT "$1" 2>/dev/null || true
+  headless_wait_exit "$1" 10 || headless_end "$1"
+}
+
 headless_stop_all() { # newest first, so that clients go before their servers
   local i
   for ((i = ${#headless_pids[@]} - 1; i >= 0; i--)); do
     headless_end "${headless_pids[$i]}"
   done
   headless_pids=()
+
+# JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
+# that start it take this lock first, so that test runs of several checkouts queue up instead of
+# failing; it is held on file descriptor 9 until the script ends.
+headless_lock_application() { # seconds to wait
+  exec 9> "${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
+  if ! flock -n 9; then
+    echo "waiting for another run of the application on this machine to end" >&2
+    flock -w "$1" 9 || { echo "still running after $1 s; giving up" >&2; return 1; }
+  fi
+}
 }
 
 headless_wait_exit() { # pid seconds: true when it ended in time
@@ -62,15 +89,21 @@ headless_start_jack() { # workdir: a JACK server of our own name with the dummy 
     { echo "jackd did not start (see $1/jackd.log)" >&2; return 1; }
 }
 
-# The folder bases the application reads from the environment: user files below $1, the
-# installed data in $2 (when given).
-folder_bases() { # user-root [data-dir]
-  mkdir -p "$1"
-  export HOME="$1"
+# The folder bases the application reads from the environment: user files below $1 and the
+# installed data below $2, each only when given.
+folder_bases() { # [user-base] [data-base]
+  if [ -n "${1:-}" ]; then
+    mkdir -p "$1"
+    export QUIB_USER_DATA_BASE="$1" HOME="$1"
+  fi
+  if [ -n "${2:-}" ]; then
+    export QUIB_SYSTEM_DATA_BASE="$2"
+  fi
 }
 
-settings_file() { # user-root
-  echo "$1/Library/Application Support/Brisvane/Quib MORVIKET/standalone.xml"
+settings_file() { # the application's "standalone.xml" under the folder bases now set
+  local base=${QUIB_USER_DATA_BASE:-${XDG_DATA_HOME:-$HOME/.local/share}}
+  echo "$HOME/Library/Application Support/Brisvane/Quib MORVIKET/standalone.xml"
 }
 
 # Makes the application open JACK rather than the first ALSA device: a settings file whose
