@@ -1,0 +1,568 @@
+#include "framework/presets/PresetManager.h"
+
+#include "framework/presets/SqlStatement.h"
+#include "framework/presets/TokenList.h"
+
+#include <sqlite3.h>
+
+namespace zq
+{
+namespace
+{
+// A second process on the same file waits this long for it instead of failing at once.
+constexpr int busyTimeoutMilliseconds = 2000;
+
+const juce::String& emptyText()
+{
+    static const juce::String empty;
+    return empty;
+}
+
+// The begin and end of every transaction, across all libraries of the process.
+juce::CriticalSection& transactionLock()
+{
+    static juce::CriticalSection lock;
+    return lock;
+}
+
+bool executeTransactionControl (sqlite3* db, const char* sql)
+{
+    const juce::ScopedLock sl (transactionLock());
+    return SqlStatement::executeText (db, sql);
+}
+
+const char* const schemaStatements[] = {
+    "PRAGMA foreign_keys = ON",
+    "PRAGMA user_version = 0",
+    "CREATE TABLE banks (bankid INTEGER PRIMARY KEY, bankindex INTEGER NOT NULL, name VARCHAR(255) NOT NULL, "
+    "created_with_version_code INTEGER NOT NULL, allow_condition TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE presetcontents (contentid INTEGER PRIMARY KEY, content BLOB NOT NULL)",
+    "CREATE TABLE presets (presetid INTEGER PRIMARY KEY, "
+    "bankid INTEGER NOT NULL REFERENCES banks(bankid) DEFERRABLE INITIALLY DEFERRED, "
+    "presetindex INTEGER NOT NULL, name VARCHAR(255) NOT NULL, flag INTEGER DEFAULT 0, "
+    "contentid INTEGER REFERENCES presetcontents(contentid) DEFERRABLE INITIALLY DEFERRED)",
+};
+} // namespace
+
+PresetManager::PresetManager (juce::String productNameToUse, int presetsPerBankToUse, juce::File file)
+    : productName (std::move (productNameToUse))
+    , presetsPerBank (presetsPerBankToUse)
+    , databaseFile (std::move (file))
+{
+}
+
+PresetManager::~PresetManager()
+{
+    close();
+}
+
+//==============================================================================
+bool PresetManager::createDatabase (const juce::File& file)
+{
+    if (file.exists() && (file.isDirectory() || file.getSize() > 0))
+        return false;
+
+    juce::TemporaryFile building (file, juce::TemporaryFile::useHiddenFile);
+    bool built = false;
+    {
+        sqlite3* db = nullptr;
+        const auto flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (sqlite3_open_v2 (building.getFile().getFullPathName().toRawUTF8(), &db, flags, nullptr) ==
+            SQLITE_OK)
+        {
+            built = true;
+            for (const auto* sql : schemaStatements)
+                if (built)
+                    built = SqlStatement::executeText (db, sql);
+        }
+        built = sqlite3_close (db) == SQLITE_OK && built;
+    }
+    return built && building.overwriteTargetFileWithTemporary();
+}
+
+bool PresetManager::open (bool shouldBeWritable, bool notify)
+{
+    const juce::ScopedWriteLock sl (lock);
+    if (db != nullptr)
+        return false;
+
+    const auto flags =
+        (shouldBeWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2 (databaseFile.getFullPathName().toRawUTF8(), &db, flags, nullptr) != SQLITE_OK)
+    {
+        closeSilently_();
+        return false;
+    }
+    sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
+    writable = shouldBeWritable;
+
+    userVersion = readUserVersion_();
+    bool opened = userVersion >= 0;
+
+    if (opened && writable)
+    {
+        // Writing the value back proves that the file takes writes now (not locked, not read-only).
+        const auto rewrite = "PRAGMA user_version = " + juce::String (userVersion.load());
+        opened = databaseFile.hasWriteAccess() && SqlStatement::executeText (db, rewrite.toRawUTF8());
+    }
+
+    // Outside any transaction: the pragma does nothing inside one.
+    opened = opened && SqlStatement::executeText (db, "PRAGMA foreign_keys = ON");
+
+    if (opened && writable)
+        opened = runChange_ (true, [this] { return migrate_() && validateFixedSizeBanks_(); });
+    else if (opened)
+        opened = validateFixedSizeBanks_() && reloadIndex_ (false);
+
+    if (!opened)
+    {
+        closeSilently_();
+        return false;
+    }
+
+    if (notify)
+        announce_ ("pm_do", [this] (Listener& l) { l.databaseOpened (*this); });
+    return true;
+}
+
+void PresetManager::close()
+{
+    const juce::ScopedWriteLock sl (lock);
+    writable = false;
+    if (db == nullptr)
+        return;
+
+    closeSilently_();
+    announce_ ("pm_dc", [this] (Listener& l) { l.databaseClosed (*this); });
+}
+
+void PresetManager::closeSilently_()
+{
+    sqlite3_close (db);
+    db = nullptr;
+    writable = false;
+    userVersion = -1;
+}
+
+bool PresetManager::isOpen() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return isOpen_();
+}
+
+bool PresetManager::isWritable() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return canChange_();
+}
+
+int PresetManager::getUserVersion()
+{
+    const juce::ScopedReadLock sl (lock);
+    if (!isOpen_())
+        return -1;
+    if (userVersion < 0)
+        userVersion = readUserVersion_();
+    return userVersion;
+}
+
+int PresetManager::readUserVersion_() const
+{
+    SqlStatement statement (db, "PRAGMA user_version");
+    return statement.next() ? statement.columnInt (0) : -1;
+}
+
+//==============================================================================
+bool PresetManager::migrate_()
+{
+    const auto hasColumn = [this] (const char* sql) { return SqlStatement (db, sql).isPrepared(); };
+
+    if (!hasColumn ("SELECT created_with_version_code FROM banks") &&
+        !SqlStatement::executeText (db, "ALTER TABLE banks ADD COLUMN created_with_version_code INTEGER NOT "
+                                        "NULL DEFAULT 66053"))
+        return false;
+
+    if (!hasColumn ("SELECT allow_condition FROM banks") &&
+        !SqlStatement::executeText (db,
+                                    "ALTER TABLE banks ADD COLUMN allow_condition TEXT NOT NULL DEFAULT ''"))
+        return false;
+
+    return true;
+}
+
+bool PresetManager::validateFixedSizeBanks_()
+{
+    if (presetsPerBank <= 0)
+        return true;
+
+    std::vector<juce::int64> bankIdsToCheck;
+    {
+        SqlStatement rows (db, "SELECT bankid FROM banks ORDER BY bankindex, bankid");
+        while (rows.next())
+            bankIdsToCheck.push_back (rows.columnInt64 (0));
+        if (!rows.ok())
+            return false;
+    }
+
+    std::vector<juce::int64> rowsToDelete;
+    for (const auto bankId : bankIdsToCheck)
+    {
+        std::vector<bool> taken ((size_t)presetsPerBank, false);
+        SqlStatement rows (
+            db, "SELECT presetid, presetindex FROM presets WHERE bankid = ? ORDER BY presetindex, presetid");
+        rows.bind (bankId);
+        while (rows.next())
+        {
+            const auto index = rows.columnInt64 (1);
+            if (index < 0 || index >= presetsPerBank || taken[(size_t)index])
+            {
+                if (!writable)
+                    return false;
+                rowsToDelete.push_back (rows.columnInt64 (0));
+            }
+            else
+            {
+                taken[(size_t)index] = true;
+            }
+        }
+        if (!rows.ok())
+            return false;
+
+        for (int slot = 0; slot < presetsPerBank; ++slot)
+            if (!taken[(size_t)slot] && (!writable || !insertPresetRow_ (bankId, slot, {}, 0, nullptr)))
+                return false;
+    }
+
+    for (const auto presetId : rowsToDelete)
+        if (!SqlStatement (db, "DELETE FROM presets WHERE presetid = ?").bind (presetId).execute())
+            return false;
+    return true;
+}
+
+bool PresetManager::reloadIndex_ (bool repair)
+{
+    bankIds.clearQuick();
+    banks.clear();
+    presets.clear();
+    if (!isOpen_())
+        return false;
+
+    repair = repair && writable;
+    std::vector<std::pair<juce::int64, int>> bankIndexRepairs, presetIndexRepairs;
+
+    SqlStatement bankRows (db, "SELECT bankid, bankindex, name, created_with_version_code, allow_condition "
+                               "FROM banks ORDER BY bankindex, bankid");
+    while (bankRows.next())
+    {
+        const auto id = bankRows.columnInt64 (0);
+        const auto position = bankIds.size();
+        if (bankRows.columnInt64 (1) != position)
+            bankIndexRepairs.emplace_back (id, position);
+
+        auto& record = banks[id];
+        record.name = bankRows.columnText (2);
+        record.createdWithVersionCode = bankRows.columnInt (3);
+        record.allowCondition = bankRows.columnText (4);
+        record.allowed = true;
+        if (presetsPerBank > 0)
+            record.presetIds.insertMultiple (0, 0, presetsPerBank);
+        bankIds.add (id);
+    }
+    if (!bankRows.ok())
+        return false;
+
+    // Read in (index, id) order so that, with banks of variable size, a repeated or missing
+    // stored index never hides a preset: each row takes the next position of its bank.
+    SqlStatement presetRows (db, "SELECT presetid, bankid, presetindex, name, contentid, flag "
+                                 "FROM presets ORDER BY bankid, presetindex, presetid");
+    while (presetRows.next())
+    {
+        const auto id = presetRows.columnInt64 (0);
+        auto& record = presets[id];
+        if (presetRows.columnIsNull (4))
+        {
+            record = {};
+        }
+        else
+        {
+            record.name = presetRows.columnText (3);
+            record.contentId = presetRows.columnInt64 (4);
+            record.flag = presetRows.columnInt (5);
+        }
+
+        const auto bank = banks.find (presetRows.columnInt64 (1));
+        if (bank == banks.end())
+            continue;
+        auto& slots = bank->second.presetIds;
+        const auto storedIndex = presetRows.columnInt64 (2);
+        if (presetsPerBank > 0)
+        {
+            if (storedIndex >= 0 && storedIndex < slots.size() && slots[(int)storedIndex] == 0)
+                slots.set ((int)storedIndex, id);
+        }
+        else
+        {
+            if (storedIndex != slots.size())
+                presetIndexRepairs.emplace_back (id, slots.size());
+            slots.add (id);
+        }
+    }
+    if (!presetRows.ok())
+        return false;
+
+    // Stored indexes follow the list order again, so that later changes address the right rows.
+    if (repair)
+    {
+        for (const auto& [id, position] : bankIndexRepairs)
+            if (!SqlStatement (db, "UPDATE banks SET bankindex = ? WHERE bankid = ?")
+                     .bind (position)
+                     .bind (id)
+                     .execute())
+                return false;
+        for (const auto& [id, position] : presetIndexRepairs)
+            if (!SqlStatement (db, "UPDATE presets SET presetindex = ? WHERE presetid = ?")
+                     .bind (position)
+                     .bind (id)
+                     .execute())
+                return false;
+    }
+    return true;
+}
+
+//==============================================================================
+bool PresetManager::beginChange_()
+{
+    if (transactionDepth++ == 0)
+    {
+        transactionFailed = false;
+        reloadRequested = false;
+        pendingChanges.clear();
+        // IMMEDIATE takes the file's write lock now, waiting out another process's writes.
+        if (!executeTransactionControl (db, "BEGIN IMMEDIATE"))
+            transactionFailed = true;
+    }
+    return !transactionFailed;
+}
+
+bool PresetManager::endChange_ (bool succeeded, bool reload)
+{
+    if (!succeeded)
+        transactionFailed = true;
+    reloadRequested = reloadRequested || reload;
+
+    if (--transactionDepth > 0)
+    {
+        // An enclosing change may read the index next (a bank appended after this one).
+        if (succeeded && reload && !reloadIndex_ (true))
+            transactionFailed = true;
+        return succeeded && !transactionFailed;
+    }
+
+    auto committed = !transactionFailed && (!reloadRequested || reloadIndex_ (true)) &&
+                     executeTransactionControl (db, "COMMIT");
+    if (!committed)
+    {
+        // A failed COMMIT leaves the transaction open; nothing of it may survive.
+        if (db != nullptr && sqlite3_get_autocommit (db) == 0)
+            executeTransactionControl (db, "ROLLBACK");
+        reloadIndex_ (false);
+        pendingChanges.clear();
+        return false;
+    }
+
+    const auto changes = std::move (pendingChanges);
+    pendingChanges.clear();
+    for (const auto& change : changes)
+        announce_ (change.message, change.call);
+    return true;
+}
+
+bool PresetManager::runChange_ (bool reload, const std::function<bool()>& work)
+{
+    const bool began = beginChange_();
+    const bool worked = began && work();
+    return endChange_ (worked, reload);
+}
+
+void PresetManager::queueChange_ (bool notify, const juce::String& message,
+                                  std::function<void (Listener&)> call)
+{
+    if (notify)
+        pendingChanges.push_back ({message, std::move (call)});
+}
+
+void PresetManager::announce_ (const juce::String& message, const std::function<void (Listener&)>& call)
+{
+    sendActionMessage (message);
+    // Last added first; a listener may remove itself (or others) during its call.
+    for (int i = listeners.size() - 1; i >= 0; i = juce::jmin (i, listeners.size()) - 1)
+        call (*listeners.getUnchecked (i));
+}
+
+void PresetManager::addListener (Listener* listener)
+{
+    const juce::ScopedWriteLock sl (lock);
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void PresetManager::removeListener (Listener* listener)
+{
+    const juce::ScopedWriteLock sl (lock);
+    listeners.removeAllInstancesOf (listener);
+}
+
+//==============================================================================
+const PresetManager::BankRecord* PresetManager::bankAt_ (int bank) const
+{
+    if (!isBankIndex_ (bank))
+        return nullptr;
+    const auto found = banks.find (bankIds.getUnchecked (bank));
+    return found == banks.end() ? nullptr : &found->second;
+}
+
+juce::int64 PresetManager::presetIdAt_ (int bank, int preset) const
+{
+    const auto* record = bankAt_ (bank);
+    if (record == nullptr || preset < 0 || preset >= record->presetIds.size())
+        return -1;
+    return record->presetIds.getUnchecked (preset);
+}
+
+bool PresetManager::isPresetIndex_ (int bank, int preset) const
+{
+    return presetIdAt_ (bank, preset) >= 0;
+}
+
+const PresetManager::PresetRecord* PresetManager::presetAt_ (int bank, int preset) const
+{
+    const auto id = presetIdAt_ (bank, preset);
+    if (id <= 0)
+        return nullptr;
+    const auto found = presets.find (id);
+    return found == presets.end() ? nullptr : &found->second;
+}
+
+int PresetManager::getNumBanks() const
+{
+    const juce::ScopedReadLock sl (lock);
+    return isOpen_() ? bankIds.size() : 0;
+}
+
+const juce::String& PresetManager::getBankName (int bank) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = bankAt_ (bank);
+    return record != nullptr ? record->name : emptyText();
+}
+
+int PresetManager::getBankVersionCode (int bank) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = bankAt_ (bank);
+    return record != nullptr ? record->createdWithVersionCode : -1;
+}
+
+bool PresetManager::isBankAllowed (int bank) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = bankAt_ (bank);
+    return record != nullptr && record->allowed;
+}
+
+juce::int64 PresetManager::getBankId (int bank) const
+{
+    const juce::ScopedReadLock sl (lock);
+    return isBankIndex_ (bank) ? bankIds.getUnchecked (bank) : -1;
+}
+
+int PresetManager::getNumPresets (int bank) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = bankAt_ (bank);
+    return record != nullptr ? record->presetIds.size() : 0;
+}
+
+bool PresetManager::isPresetEmpty (int bank, int preset) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = presetAt_ (bank, preset);
+    return record == nullptr || record->contentId == 0;
+}
+
+juce::String PresetManager::getPresetName (int bank, int preset) const
+{
+    return getPresetNameRef (bank, preset);
+}
+
+const juce::String& PresetManager::getPresetNameRef (int bank, int preset) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = presetAt_ (bank, preset);
+    return record != nullptr ? record->name : emptyText();
+}
+
+juce::int64 PresetManager::getPresetId (int bank, int preset) const
+{
+    const juce::ScopedReadLock sl (lock);
+    return presetIdAt_ (bank, preset);
+}
+
+int PresetManager::getPresetFlag (int bank, int preset) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = presetAt_ (bank, preset);
+    return record != nullptr ? record->flag : 0;
+}
+
+bool PresetManager::readPresetContent (int bank, int preset, juce::MemoryBlock& destination) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = presetAt_ (bank, preset);
+    return record != nullptr && record->contentId != 0 && readContent_ (record->contentId, destination);
+}
+
+bool PresetManager::readContent_ (juce::int64 contentId, juce::MemoryBlock& destination) const
+{
+    SqlStatement row (db, "SELECT content FROM presetcontents WHERE contentid = ?");
+    row.bind (contentId);
+    if (!row.next())
+        return false;
+    row.columnBlob (0, destination);
+    return true;
+}
+
+bool PresetManager::findPreset (juce::int64 presetId, int& bank, int& preset) const
+{
+    const juce::ScopedReadLock sl (lock);
+    if (!isOpen_())
+        return false;
+    for (int b = 0; b < bankIds.size(); ++b)
+    {
+        const auto* record = bankAt_ (b);
+        const auto slot = record != nullptr ? record->presetIds.indexOf (presetId) : -1;
+        if (slot >= 0)
+        {
+            bank = b;
+            preset = slot;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PresetManager::isBankEmpty (int bank, bool namedCountsAsUsed) const
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto* record = bankAt_ (bank);
+    if (record == nullptr)
+        return true;
+    if (namedCountsAsUsed && record->name.isNotEmpty())
+        return false;
+    if (presetsPerBank == 0)
+        return record->presetIds.isEmpty();
+    for (int slot = 0; slot < record->presetIds.size(); ++slot)
+        if (presetAt_ (bank, slot) != nullptr && presetAt_ (bank, slot)->contentId != 0)
+            return false;
+    return true;
+}
+} // namespace zq
