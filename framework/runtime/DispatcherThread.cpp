@@ -12,18 +12,20 @@ class DispatcherThread::ShutdownGuard : public juce::DeletedAtShutdown
 {
 public:
     explicit ShutdownGuard (DispatcherThread& ownerToStop)
-        : owner (ownerToStop)
+        : owner (&ownerToStop)
     {
     }
 
     ~ShutdownGuard() override
     {
-        owner.shutdownGuard = nullptr;
-        owner.stop();
+        if (owner != nullptr)
+        {
+            owner->shutdownGuard = nullptr;
+            owner->stop();
+        }
     }
 
-private:
-    DispatcherThread& owner;
+    DispatcherThread* owner;
 };
 
 DispatcherThread& DispatcherThread::getInstance()
@@ -40,7 +42,9 @@ DispatcherThread::DispatcherThread()
 DispatcherThread::~DispatcherThread()
 {
     stopWithin_ (exitStopTimeoutMs);
-    delete shutdownGuard; // its destructor clears the pointer
+    // JUCE never shut down: its shutdown list may be gone already, so the guard is left in it.
+    if (shutdownGuard != nullptr)
+        shutdownGuard->owner = nullptr;
 }
 
 void DispatcherThread::registerNotifier (RealtimeSafeNotifier* notifier)
