@@ -266,6 +266,13 @@ juce::Typeface::Ptr StuffRepository::getTypeface (const juce::String& name) cons
     return found != typefaces.end() ? found->second : nullptr;
 }
 
+juce::Font StuffRepository::getFont (const juce::String& typefaceName, float height) const
+{
+    if (const auto typeface = getTypeface (typefaceName))
+        return juce::Font (typeface).withHeight (height);
+    return juce::Font (height);
+}
+
 juce::Drawable* StuffRepository::getDrawable (const juce::String& name) const
 {
     const auto found = drawables.find (name);

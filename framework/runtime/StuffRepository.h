@@ -47,6 +47,9 @@ public:
     const ScaledImage* getImage (const juce::String& name) const;
     /** A name without a leading "/" is looked up under "/fonts/": getTypeface ("Myriad Pro Bold"). */
     juce::Typeface::Ptr getTypeface (const juce::String& name) const;
+    /** A font of that typeface and height; JUCE's default sans-serif one when the typeface is
+        absent. Prefer it to juce::Font (getTypeface (name)), which dereferences a null typeface. */
+    juce::Font getFont (const juce::String& typefaceName, float height) const;
     juce::Drawable* getDrawable (const juce::String& name) const;
     const juce::XmlElement* getXml (const juce::String& name) const;
     std::optional<juce::Point<int>> getPoint (const juce::String& name) const;

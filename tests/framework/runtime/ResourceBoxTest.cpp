@@ -44,6 +44,21 @@ TEST (ResourceBox, LoadsWithTheDigestTheBuildStates)
     }
 }
 
+TEST (ResourceBox, FontsFallBackToTheDefaultTypefaceWhenTheBoxLacksThem)
+{
+    zq::StuffRepository loaded, empty;
+    ASSERT_TRUE (loaded.loadFromFile (builtBox, qm_generated::boxMainDigest));
+
+    const auto font = loaded.getFont ("Myriad Pro Semibold", 16.0f);
+    EXPECT_EQ (font.getTypefacePtr(), loaded.getTypeface ("Myriad Pro Semibold"));
+    EXPECT_FLOAT_EQ (font.getHeight(), 16.0f);
+
+    const auto fallback = empty.getFont ("Myriad Pro Semibold", 16.0f);
+    EXPECT_FLOAT_EQ (fallback.getHeight(), 16.0f);
+    EXPECT_EQ (fallback.getTypefaceName(), juce::Font::getDefaultSansSerifFontName());
+    EXPECT_GE (fallback.getStringWidthFloat ("MORVIKET"), 0.0f) << "measuring must not crash";
+}
+
 TEST (ResourceBox, OneChangedByteIsRefused)
 {
     juce::MemoryBlock bytes;
