@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -126,9 +127,18 @@ TEST_F (StandaloneWindowTest, StoredStateAndPositionComeBack)
     EXPECT_FLOAT_EQ (processor->gain().get(), 0.25f);
     EXPECT_EQ (window->getPosition(), juce::Point<int> (120, 90));
 
+    // The file is replaced, not rewritten in place: a second name for the old file keeps
+    // the old content whole, so a save that fails half-way cannot have damaged it.
+    const auto file = zq::PluginStandaloneWindow::getSettingsFile();
+    const auto before = file.loadFileAsString();
+    const auto oldName = file.getSiblingFile ("old-standalone.xml");
+    ASSERT_EQ (link (file.getFullPathName().toRawUTF8(), oldName.getFullPathName().toRawUTF8()), 0);
+
     processor->gain() = 0.75f;
     window.reset();
     EXPECT_EQ (openSettings()->getValue ("filterState"), encodedFakeState (0.75f));
+    EXPECT_EQ (oldName.loadFileAsString(), before);
+    EXPECT_NE (file.loadFileAsString(), before);
 }
 
 TEST_F (StandaloneWindowTest, MissingOrUndecodableStateLeavesTheProcessorAlone)
@@ -277,5 +287,21 @@ TEST (StandaloneWindowPlacement, PositionsAreKeptOrMovedIntoTheDisplaysBoundingB
     for (const auto& c : cases)
         EXPECT_EQ (zq::PluginStandaloneWindow::placeWithinUserAreas (c.wanted, twoDisplays), c.expected)
             << c.name;
+}
+// Last in the program: asking the application to quit stops the message loop for good.
+class StandaloneWindowWithoutProcessor : public StandaloneWindowTest
+{
+};
+
+TEST_F (StandaloneWindowWithoutProcessor, QuitsAndBuildsNothing)
+{
+    fakeproduct::nextProcessor = [] { return std::unique_ptr<juce::AudioProcessor>(); };
+    auto window = openWindow();
+    EXPECT_EQ (window->getProcessor(), nullptr);
+    EXPECT_EQ (window->getDeviceManager(), nullptr);
+    EXPECT_EQ (window->getContentComponent(), nullptr);
+    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    window.reset();
+    EXPECT_FALSE (zq::PluginStandaloneWindow::getSettingsFile().exists());
 }
 } // namespace
