@@ -1,5 +1,7 @@
 #include "product/dsp/Biquad.h"
 
+#include "product/dsp/Simd.h"
+
 #include <cmath>
 
 namespace
@@ -38,37 +40,43 @@ float Biquad::processSample (float x)
 
 void Biquad::processPair (Biquad& left, Biquad& right, FrameBuffer& leftFrame, FrameBuffer& rightFrame)
 {
-    float lx1 = left.x1, lx2 = left.x2, ly1 = left.y1, ly2 = left.y2;
-    float rx1 = right.x1, rx2 = right.x2, ry1 = right.y1, ry2 = right.y2;
-    const float lb0 = left.b0, lb1 = left.b1, lb2 = left.b2, la1 = left.a1, la2 = left.a2;
-    const float rb0 = right.b0, rb1 = right.b1, rb2 = right.b2, ra1 = right.a1, ra2 = right.a2;
+    // Left in lane 0, right in lane 1: both recursions in one vector, each lane doing exactly the
+    // scalar arithmetic.
+    using simd::Float4;
+    auto lanes = [] (float l, float r) { return Float4::set (l, r, 0.0f, 0.0f); };
+    const Float4 c0 = lanes (left.b0, right.b0), c1 = lanes (left.b1, right.b1),
+                 c2 = lanes (left.b2, right.b2), c3 = lanes (left.a1, right.a1),
+                 c4 = lanes (left.a2, right.a2);
+    Float4 x1 = lanes (left.x1, right.x1), x2 = lanes (left.x2, right.x2);
+    Float4 y1 = lanes (left.y1, right.y1), y2 = lanes (left.y2, right.y2);
     float* l = leftFrame.data;
     float* r = rightFrame.data;
+    float out[4];
     for (int i = 0; i < frameSize; ++i)
     {
-        const float xl = l[i];
-        const float xr = r[i];
-        const float yl = lb0 * xl + lb1 * lx1 + lb2 * lx2 + la1 * ly1 + la2 * ly2;
-        const float yr = rb0 * xr + rb1 * rx1 + rb2 * rx2 + ra1 * ry1 + ra2 * ry2;
-        l[i] = yl;
-        r[i] = yr;
-        lx2 = lx1;
-        lx1 = xl;
-        ly2 = ly1;
-        ly1 = yl;
-        rx2 = rx1;
-        rx1 = xr;
-        ry2 = ry1;
-        ry1 = yr;
+        const Float4 x = lanes (l[i], r[i]);
+        const Float4 y = c0 * x + c1 * x1 + c2 * x2 + c3 * y1 + c4 * y2;
+        y.storePairs (out, out + 2);
+        l[i] = out[0];
+        r[i] = out[1];
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
     }
-    left.x1 = lx1;
-    left.x2 = lx2;
-    left.y1 = ly1;
-    left.y2 = ly2;
-    right.x1 = rx1;
-    right.x2 = rx2;
-    right.y1 = ry1;
-    right.y2 = ry2;
+    float state[4][4];
+    x1.storePairs (state[0], state[0] + 2);
+    x2.storePairs (state[1], state[1] + 2);
+    y1.storePairs (state[2], state[2] + 2);
+    y2.storePairs (state[3], state[3] + 2);
+    left.x1 = state[0][0];
+    right.x1 = state[0][1];
+    left.x2 = state[1][0];
+    right.x2 = state[1][1];
+    left.y1 = state[2][0];
+    right.y1 = state[2][1];
+    left.y2 = state[3][0];
+    right.y2 = state[3][1];
 }
 
 void Biquad::clear()

@@ -22,6 +22,14 @@ public:
     // 32 * factor samples of `work` -> 32 output samples.
     void downsample (float* output, const float* work);
 
+    // Both channels of a stereo pair at once: the even and odd branches of both channels run in
+    // the four lanes of one vector. Results are the same as each channel on its own; the two
+    // oversamplers must have the same factor.
+    static void upsamplePair (Oversampler& left, Oversampler& right, const float* inputLeft,
+                              const float* inputRight, float* workLeft, float* workRight);
+    static void downsamplePair (Oversampler& left, Oversampler& right, float* outputLeft, float* outputRight,
+                                const float* workLeft, const float* workRight);
+
     // While oversampling is off: `output` is `input` delayed by the bypass history (4 samples at
     // factor 4, 3 at factor 2); then the filter states are cleared (not the history), so that the
     // oversampler restarts cleanly. The output may be the input frame.

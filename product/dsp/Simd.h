@@ -2,9 +2,10 @@
 
 // Four-lane single-precision vectors for the frame arithmetic. SSE on x86-64; elsewhere a plain
 // array of four floats with the same operations, so every target computes the same results
-// (lane arithmetic is IEEE single precision either way, no fused operations).
+// (lane arithmetic is IEEE single precision either way, no fused operations). Define QM_DSP_SCALAR
+// to build the plain form on x86-64 too.
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if !defined(QM_DSP_SCALAR) && (defined(__SSE2__) || defined(_M_X64))
 #define QM_DSP_SSE 1
 #include <immintrin.h>
 #else
@@ -20,6 +21,19 @@ struct Float4
     __m128 v;
 
     static Float4 broadcast (float x) { return {_mm_set1_ps (x)}; }
+    static Float4 set (float a, float b, float c, float d) { return {_mm_setr_ps (a, b, c, d)}; }
+    // Lanes 0, 1 from `low`, lanes 2, 3 from `high`.
+    static Float4 loadPairs (const float* low, const float* high)
+    {
+        const __m128 lowPair = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (low));
+        return {_mm_loadh_pi (lowPair, reinterpret_cast<const __m64*> (high))};
+    }
+    // Lanes 0, 1 to `low`, lanes 2, 3 to `high`.
+    void storePairs (float* low, float* high) const
+    {
+        _mm_storel_pi (reinterpret_cast<__m64*> (low), v);
+        _mm_storeh_pi (reinterpret_cast<__m64*> (high), v);
+    }
     static Float4 load (const float* p) { return {_mm_loadu_ps (p)}; }
     static Float4 loadAligned (const float* p) { return {_mm_load_ps (p)}; }
     void store (float* p) const { _mm_storeu_ps (p, v); }
@@ -79,6 +93,18 @@ struct Float4
     float v[4];
 
     static Float4 broadcast (float x) { return {{x, x, x, x}}; }
+    static Float4 set (float a, float b, float c, float d) { return {{a, b, c, d}}; }
+    static Float4 loadPairs (const float* low, const float* high)
+    {
+        return {{low[0], low[1], high[0], high[1]}};
+    }
+    void storePairs (float* low, float* high) const
+    {
+        low[0] = v[0];
+        low[1] = v[1];
+        high[0] = v[2];
+        high[1] = v[3];
+    }
     static Float4 load (const float* p) { return {{p[0], p[1], p[2], p[3]}}; }
     static Float4 loadAligned (const float* p) { return load (p); }
     void store (float* p) const

@@ -243,6 +243,23 @@ void oversampler (benchmark::State& state)
     perFrame (state);
 }
 
+void oversamplerPair (benchmark::State& state)
+{
+    Feed feed;
+    Oversampler l, r;
+    float workL[4 * frameSize], workR[4 * frameSize];
+    FrameBuffer outL, outR;
+    for (auto _ : state)
+    {
+        const FrameBuffer& in = feed.nextLeft();
+        Oversampler::upsamplePair (l, r, in.data, feed.sameRight().data, workL, workR);
+        Oversampler::downsamplePair (l, r, outL.data, outR.data, workL, workR);
+        benchmark::DoNotOptimize (outL);
+        benchmark::DoNotOptimize (outR);
+    }
+    perFrame (state, 2);
+}
+
 void meter (benchmark::State& state)
 {
     Feed feed;
@@ -270,5 +287,6 @@ BENCHMARK (delayFixedRead);
 BENCHMARK (delayModulatedRead);
 BENCHMARK (clipper)->Arg (Clipper::hardClip)->Arg (Clipper::sineKnee);
 BENCHMARK (oversampler);
+BENCHMARK (oversamplerPair);
 BENCHMARK (oversampledClipper);
 BENCHMARK (meter)->Arg (1)->Arg (2);

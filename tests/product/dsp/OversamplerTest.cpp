@@ -131,3 +131,47 @@ TEST (Oversampler, SwitchingBetweenRunningAndBypassIsClean)
         EXPECT_EQ (out.data[i], 0.0f) << "reset clears the history";
 }
 } // namespace
+
+namespace
+{
+TEST (Oversampler, StereoPairMatchesEachChannelAlone)
+{
+    for (int factor : {4, 2})
+    {
+        Oversampler pairL, pairR, soloL, soloR;
+        for (Oversampler* o : {&pairL, &pairR, &soloL, &soloR})
+            o->setFactor (factor);
+        float workL[4 * frameSize], workR[4 * frameSize], soloWorkL[4 * frameSize], soloWorkR[4 * frameSize];
+        const int workSize = factor * frameSize;
+        for (int k = 0; k < 30; ++k)
+        {
+            const FrameBuffer l = dsptest::sineFrame (k, 440, 44100),
+                              r = dsptest::sineFrame (k, 9000, 44100, 0.7);
+            Oversampler::upsamplePair (pairL, pairR, l.data, r.data, workL, workR);
+            soloL.upsample (l.data, soloWorkL);
+            soloR.upsample (r.data, soloWorkR);
+            for (int i = 0; i < workSize; ++i)
+            {
+                ASSERT_EQ (workL[i], soloWorkL[i]) << "factor " << factor << " frame " << k << " up " << i;
+                ASSERT_EQ (workR[i], soloWorkR[i]) << "factor " << factor << " frame " << k << " up " << i;
+            }
+            for (int i = 0; i < workSize; ++i) // something non-linear in between, as the tape does
+            {
+                workL[i] = soloWorkL[i] = std::tanh (2.0f * workL[i]);
+                workR[i] = soloWorkR[i] = std::tanh (2.0f * workR[i]);
+            }
+            FrameBuffer outL, outR, soloOutL, soloOutR;
+            Oversampler::downsamplePair (pairL, pairR, outL.data, outR.data, workL, workR);
+            soloL.downsample (soloOutL.data, soloWorkL);
+            soloR.downsample (soloOutR.data, soloWorkR);
+            for (int i = 0; i < frameSize; ++i)
+            {
+                ASSERT_EQ (outL.data[i], soloOutL.data[i])
+                    << "factor " << factor << " frame " << k << " down " << i;
+                ASSERT_EQ (outR.data[i], soloOutR.data[i])
+                    << "factor " << factor << " frame " << k << " down " << i;
+            }
+        }
+    }
+}
+} // namespace

@@ -62,3 +62,38 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
     EXPECT_EQ (counter.count(), 0u);
 }
 } // namespace
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+// The message thread reads meter levels and changes meter settings while the audio thread
+// processes frames; the values it exchanges are whole atomic values.
+TEST (Realtime, MeterMayBeReadAndSetFromAnotherThread)
+{
+    MeterBallistics meter;
+    meter.prepare (48000);
+    std::atomic<bool> done{false};
+    std::thread audio (
+        [&]
+        {
+            for (int k = 0; k < 3000; ++k)
+                meter.processMono (dsptest::sineFrame (k % 50, 1000, 48000));
+            done = true;
+        });
+    float lowest = 0;
+    int changes = 0;
+    while (!done.load())
+    {
+        meter.setMode (changes % 2);
+        meter.setCalibration (-18.0f - static_cast<float> (changes % 3));
+        meter.setFullScale (static_cast<float> (changes % 4));
+        lowest = std::min (lowest, meterDecibels (meter.getLevel()));
+        ++changes;
+    }
+    audio.join();
+    EXPECT_GE (lowest, -10000.0f);
+    EXPECT_GT (meter.getLevel(), 1e-3f);
+}
+} // namespace
