@@ -3,7 +3,9 @@
 #include "framework/presets/SqlStatement.h"
 #include "framework/presets/TokenList.h"
 
+#include <algorithm>
 #include <sqlite3.h>
+#include <tuple>
 
 namespace zq
 {
@@ -156,6 +158,15 @@ bool PresetManager::isWritable() const
     return canChange_();
 }
 
+bool PresetManager::reloadIndex()
+{
+    const juce::ScopedWriteLock sl (lock);
+    if (!isOpen_())
+        return false;
+    // Writable, its repairs are a change of their own.
+    return writable ? runChange_ (true, [] { return true; }) : reloadIndex_ (false);
+}
+
 int PresetManager::getUserVersion()
 {
     const juce::ScopedReadLock sl (lock);
@@ -271,10 +282,23 @@ bool PresetManager::reloadIndex_ (bool repair)
     if (!bankRows.ok())
         return false;
 
-    // Read in (index, id) order so that, with banks of variable size, a repeated or missing
-    // stored index never hides a preset: each row takes the next position of its bank.
-    SqlStatement presetRows (db, "SELECT presetid, bankid, presetindex, name, contentid, flag "
-                                 "FROM presets ORDER BY bankid, presetindex, presetid");
+    // Slots are filled in (index, id) order so that, with banks of variable size, a repeated
+    // or missing stored index never hides a preset: each row takes the next position of its
+    // bank. Sorting here is cheaper than asking SQLite to sort a table without an index.
+    struct Placement
+    {
+        juce::int64 bankId, storedIndex, presetId;
+        bool operator<(const Placement& other) const
+        {
+            return std::tie (bankId, storedIndex, presetId) <
+                   std::tie (other.bankId, other.storedIndex, other.presetId);
+        }
+    };
+    std::vector<Placement> placements;
+    placements.reserve (lastPresetCount);
+    presets.reserve (lastPresetCount);
+
+    SqlStatement presetRows (db, "SELECT presetid, bankid, presetindex, name, contentid, flag FROM presets");
     while (presetRows.next())
     {
         const auto id = presetRows.columnInt64 (0);
@@ -289,26 +313,40 @@ bool PresetManager::reloadIndex_ (bool repair)
             record.contentId = presetRows.columnInt64 (4);
             record.flag = presetRows.columnInt (5);
         }
-
-        const auto bank = banks.find (presetRows.columnInt64 (1));
-        if (bank == banks.end())
-            continue;
-        auto& slots = bank->second.presetIds;
-        const auto storedIndex = presetRows.columnInt64 (2);
-        if (presetsPerBank > 0)
-        {
-            if (storedIndex >= 0 && storedIndex < slots.size() && slots[(int)storedIndex] == 0)
-                slots.set ((int)storedIndex, id);
-        }
-        else
-        {
-            if (storedIndex != slots.size())
-                presetIndexRepairs.emplace_back (id, slots.size());
-            slots.add (id);
-        }
+        placements.push_back ({presetRows.columnInt64 (1), presetRows.columnInt64 (2), id});
     }
     if (!presetRows.ok())
         return false;
+    lastPresetCount = placements.size();
+    std::sort (placements.begin(), placements.end());
+
+    BankRecord* bank = nullptr;
+    juce::int64 bankOfSlots = 0;
+    for (const auto& placement : placements)
+    {
+        if (bank == nullptr || bankOfSlots != placement.bankId)
+        {
+            const auto found = banks.find (placement.bankId);
+            bank = found == banks.end() ? nullptr : &found->second;
+            bankOfSlots = placement.bankId;
+        }
+        if (bank == nullptr)
+            continue;
+
+        auto& slots = bank->presetIds;
+        if (presetsPerBank > 0)
+        {
+            if (placement.storedIndex >= 0 && placement.storedIndex < slots.size() &&
+                slots[(int)placement.storedIndex] == 0)
+                slots.set ((int)placement.storedIndex, placement.presetId);
+        }
+        else
+        {
+            if (placement.storedIndex != slots.size())
+                presetIndexRepairs.emplace_back (placement.presetId, slots.size());
+            slots.add (placement.presetId);
+        }
+    }
 
     // Stored indexes follow the list order again, so that later changes address the right rows.
     if (repair)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -118,6 +119,9 @@ public:
     int getPresetsPerBank() const noexcept { return presetsPerBank; }
     const juce::String& getProductName() const noexcept { return productName; }
     const juce::File& getDatabaseFile() const noexcept { return databaseFile; }
+
+    /** Rebuilds the index from the file (every change does it itself). */
+    bool reloadIndex();
 
     /** The database's user_version: -1 when closed or unreadable. */
     int getUserVersion();
@@ -251,7 +255,8 @@ private:
 
     juce::Array<juce::int64> bankIds;
     std::map<juce::int64, BankRecord> banks;
-    std::map<juce::int64, PresetRecord> presets;
+    std::unordered_map<juce::int64, PresetRecord> presets;
+    size_t lastPresetCount = 0; // to size the next rebuild
 
     juce::ReadWriteLock lock;
     juce::Array<Listener*> listeners;

@@ -1,0 +1,61 @@
+// libFuzzer target: arbitrary bytes read as a preset or bank file, as the panel and the toolbar
+// read files and clipboard text. Whatever the bytes, nothing may crash, and a preset that was
+// accepted must survive being written out and read back.
+#include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetManager.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+const juce::String product = "Quib MORVIKET";
+
+void mustHold (bool condition)
+{
+    if (!condition)
+        __builtin_trap();
+}
+
+void checkPreset (const zq::PresetManager& reader, const zq::PresetData& preset)
+{
+    for (const bool inlineXml : {false, true})
+    {
+        juce::String error;
+        auto text = zq::OutsideXml::toText (*zq::PresetManager::createPresetXml (preset, inlineXml));
+        auto again = reader.parsePresetXml (zq::OutsideXml::parseText (text, error), {});
+        mustHold (again.has_value());
+        if (!inlineXml)
+            mustHold (again->content == preset.content && again->flag == preset.flag);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    juce::MessageManager::getInstance();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static const zq::PresetManager variableSize (product, 0, {});
+    static const zq::PresetManager fixedSize (product, 8, {});
+
+    juce::String error;
+    auto element = zq::OutsideXml::parseBytes (data, size, error);
+    if (element == nullptr)
+        return 0;
+
+    if (auto preset = variableSize.parsePresetXml (std::make_unique<juce::XmlElement> (*element), {}))
+        checkPreset (variableSize, *preset);
+
+    for (const auto* reader : {&variableSize, &fixedSize})
+        if (auto bank = reader->parseBankXml (std::make_unique<juce::XmlElement> (*element), {}, 0))
+            for (const auto& [index, preset] : bank->presets)
+            {
+                mustHold (index >= 0 &&
+                          index < (reader == &fixedSize ? 8 : zq::PresetManager::maxImportedPresetsPerBank));
+                checkPreset (*reader, preset);
+            }
+    return 0;
+}
