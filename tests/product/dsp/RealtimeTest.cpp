@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 // Everything a frame touches runs without a heap allocation once built.
@@ -95,5 +97,70 @@ TEST (Realtime, MeterMayBeReadAndSetFromAnotherThread)
     audio.join();
     EXPECT_GE (lowest, -10000.0f);
     EXPECT_GT (meter.getLevel(), 1e-3f);
+}
+} // namespace
+
+namespace
+{
+// Every block at every rate the framework allows and at the rate 1.0 effects are prepared with at
+// construction: designs and processing stay defined (the sanitizer build runs this), and the real
+// rates give finite output for the desk's own design frequencies.
+TEST (Realtime, EveryBlockIsDefinedAtEveryRate)
+{
+    for (float rate :
+         {1.0f, 11025.0f, 22050.0f, 32000.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f})
+    {
+        Biquad peak, shelf, dual, lowPass;
+        FirstOrderFilter highPass, preEmphasis, playbackLowPass;
+        for (Biquad* b : {&peak, &shelf, &dual, &lowPass})
+            b->sampleRate = rate;
+        for (FirstOrderFilter* f : {&highPass, &preEmphasis, &playbackLowPass})
+            f->sampleRate = rate;
+        peak.setPeak (0.7f, 4000, 0.4f);
+        shelf.setHighShelf (-2.5f, 19500, 1, 1);
+        dual.setDualShelf (150, 1.035142183f, 3000, 0.9332543f);
+        lowPass.setLowPass (2.5f, 1.0f);
+        highPass.setHighPass (36);
+        preEmphasis.designMatched (7.08, 18220.7 * 7.08, 1, 18220.7 * 7.08);
+        playbackLowPass.setLowPass (22000);
+
+        Lfo wow;
+        wow.setRate (rate / 32);
+        wow.setFrequency (11.0f + 1.6f);
+        MeterBallistics meter;
+        meter.prepare (rate);
+        meter.setMode (1);
+        Oversampler oversampler;
+        float work[4 * frameSize];
+        BasicDelay delay (16384);
+        delay.clear();
+        int current = 0;
+
+        bool finite = true;
+        for (int k = 0; k < 100; ++k)
+        {
+            FrameBuffer left = dsptest::sineFrame (k, 1000, rate > 1 ? rate : 44100, 0.5);
+            FrameBuffer right = left;
+            Biquad::processPair (peak, shelf, left, right);
+            dual.processFrame (left);
+            lowPass.processFrame (right);
+            highPass.processFrame (left);
+            preEmphasis.processFrame (left);
+            playbackLowPass.processFrame (right);
+            oversampler.upsample (left.data, work);
+            oversampler.downsample (left.data, work);
+            meter.processStereo (left, right);
+            delay.writeFrame (left);
+            current = delay.readModulated (
+                left, current, (1.05f * 0.0004f + 2.02f * 0.007f) * rate * (1.0f + wow.next()), 1);
+            for (float s : left.data)
+                finite = finite && std::isfinite (s);
+        }
+        if (rate > 1.0f)
+        {
+            EXPECT_TRUE (finite) << rate;
+        }
+        EXPECT_GE (meterDecibels (meter.getLevel()), -10000.0f) << rate;
+    }
 }
 } // namespace
