@@ -1,3 +1,4 @@
+#include "product/dsp/ConsoleTape.h"
 #include "product/dsp/EngineParameters.h"
 
 // The one place that knows which effect types have a parameter table. Each effect type's rows
@@ -6,6 +7,8 @@ const EngineParameterInfo* engineParameterTable (int effectTypeId)
 {
     switch (effectTypeId)
     {
+        case consoleTapeEffectTypeId:
+            return ConsoleTape::parameterTable();
         default:
             return nullptr;
     }

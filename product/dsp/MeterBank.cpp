@@ -1,0 +1,92 @@
+#include "product/dsp/MeterBank.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float notSet = std::numeric_limits<float>::quiet_NaN();
+}
+
+MeterBank::MeterBank (int count_)
+    : count (count_ < 1 ? 1 : (count_ > capacity ? capacity : count_))
+    , calibration (notSet)
+    , fullScale (notSet)
+{
+    for (auto& l : levels)
+        l.store (1.0e-6f);
+}
+
+void MeterBank::setMode (int newMode)
+{
+    mode.store (newMode, std::memory_order_relaxed);
+    settingsVersion.fetch_add (1, std::memory_order_release);
+}
+
+void MeterBank::setCalibration (float dB)
+{
+    calibration.store (dB, std::memory_order_relaxed);
+    settingsVersion.fetch_add (1, std::memory_order_release);
+}
+
+void MeterBank::setFullScale (float dB)
+{
+    fullScale.store (dB, std::memory_order_relaxed);
+    settingsVersion.fetch_add (1, std::memory_order_release);
+}
+
+void MeterBank::requestDecay (int elapsedMs)
+{
+    decayMilliseconds.fetch_add (elapsedMs, std::memory_order_relaxed);
+    decayRequests.fetch_add (1, std::memory_order_release);
+}
+
+void MeterBank::prepare (float sampleRate)
+{
+    applySettings_();
+    for (int k = 0; k < count; ++k)
+        meters[k].prepare (sampleRate);
+}
+
+void MeterBank::reset()
+{
+    for (int k = 0; k < count; ++k)
+    {
+        meters[k].reset();
+        publish (k, 1.0e-6f);
+    }
+}
+
+void MeterBank::beginFrame()
+{
+    if (settingsVersion.load (std::memory_order_acquire) != appliedVersion)
+        applySettings_();
+
+    if (decayRequests.load (std::memory_order_relaxed) != 0)
+    {
+        decayRequests.exchange (0, std::memory_order_acquire);
+        const int ms = decayMilliseconds.exchange (0, std::memory_order_relaxed);
+        for (int k = 0; k < count; ++k)
+        {
+            meters[k].decayMs (ms);
+            publish (k, meters[k].getLevel());
+        }
+    }
+}
+
+void MeterBank::applySettings_()
+{
+    appliedVersion = settingsVersion.load (std::memory_order_acquire);
+    const int m = mode.load (std::memory_order_relaxed);
+    const float cal = calibration.load (std::memory_order_relaxed);
+    const float full = fullScale.load (std::memory_order_relaxed);
+    for (int k = 0; k < count; ++k)
+    {
+        if (m >= 0)
+            meters[k].setMode (m);
+        if (!std::isnan (cal))
+            meters[k].setCalibration (cal);
+        if (!std::isnan (full))
+            meters[k].setFullScale (full);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "product/dsp/MeterBallistics.h"
+
+#include <atomic>
+
+// Up to two meters whose settings and decay requests come from the control thread while their
+// ballistics run on the audio thread. Settings and decays are picked up by `beginFrame` on the
+// audio thread; levels are published after every frame and may be read from any thread.
+class MeterBank
+{
+public:
+    static constexpr int capacity = 2;
+
+    explicit MeterBank (int count);
+
+    // Control thread.
+    void setMode (int mode);
+    void setCalibration (float dB);
+    void setFullScale (float dB);
+    void requestDecay (int elapsedMs);
+
+    // Any thread: the last published linear level of meter k.
+    float level (int k) const { return levels[k].load (std::memory_order_relaxed); }
+
+    // Configuration time (no frame running).
+    void prepare (float sampleRate);
+    void reset();
+
+    // Audio thread.
+    void beginFrame();
+    MeterBallistics& meter (int k) { return meters[k]; }
+    void publish (int k, float linearLevel) { levels[k].store (linearLevel, std::memory_order_relaxed); }
+    void decayFrame (int k) { publish (k, meters[k].decayFrame()); }
+
+private:
+    void applySettings_();
+
+    int count;
+    MeterBallistics meters[capacity];
+    std::atomic<float> levels[capacity];
+
+    std::atomic<int> mode{-1}; // -1: never set
+    std::atomic<float> calibration;
+    std::atomic<float> fullScale;
+    std::atomic<unsigned> settingsVersion{0};
+    unsigned appliedVersion = 0;
+
+    std::atomic<int> decayRequests{0};
+    std::atomic<int> decayMilliseconds{0};
+};
