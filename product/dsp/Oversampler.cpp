@@ -129,28 +129,51 @@ namespace
 {
 using simd::Float4;
 
-// One allpass section in four lanes: left even, left odd, right even, right odd. The lanes run
-// exactly the scalar section's arithmetic.
+constexpr int noSection = -1;
+
+// One allpass section of both channels in four lanes: left even branch, left odd branch, right
+// even, right odd. Each lane runs exactly the scalar section's arithmetic. A branch that has no
+// section at this depth passes its input by (noSection: a throwaway state, output not used).
 struct LaneSection
 {
-    Float4 a;
-    Float4 s;
+    Float4 a, s;
+    int evenIndex, oddIndex; // where the lanes' states live in each channel's state array
+
+    LaneSection (float evenCoefficient, float oddCoefficient, const float* left, const float* right, int even,
+                 int odd)
+        : a (Float4::set (evenCoefficient, odd == noSection ? 0.0f : oddCoefficient, evenCoefficient,
+                          odd == noSection ? 0.0f : oddCoefficient))
+        , s (Float4::set (left[even], odd == noSection ? 0.0f : left[odd], right[even],
+                          odd == noSection ? 0.0f : right[odd]))
+        , evenIndex (even)
+        , oddIndex (odd)
+    {
+    }
+
     Float4 run (Float4 x)
     {
         const Float4 y = a * x + s;
         s = x - a * y;
-        return y;
+        return oddIndex == noSection ? simd::select (evenLanes(), y, x) : y;
     }
+
+    void save (float* left, float* right) const
+    {
+        float lanes[4];
+        s.storePairs (lanes, lanes + 2);
+        left[evenIndex] = lanes[0];
+        right[evenIndex] = lanes[2];
+        if (oddIndex != noSection)
+        {
+            left[oddIndex] = lanes[1];
+            right[oddIndex] = lanes[3];
+        }
+    }
+
+    static simd::Mask4 evenLanes() { return Float4::set (1, 0, 1, 0) > Float4::broadcast (0.5f); }
 };
 
-// Lanes of one branch layout: A in lanes 0 and 2, B in lanes 1 and 3.
-Float4 branchPair (float aCoefficient, float bCoefficient)
-{
-    return Float4::set (aCoefficient, bCoefficient, aCoefficient, bCoefficient);
-}
-
-// A 3 + 2 section pair (state layout of wideA/wideB) of both channels in lanes; the B branch has
-// no third section, so its lanes take the second section's output and a throwaway state.
+// The base-rate pair (state layout of wideA/wideB: A in 0..2, B in 3..4) of both channels.
 struct WideLanes
 {
     LaneSection first, second, third;
@@ -158,37 +181,24 @@ struct WideLanes
     float* right;
 
     WideLanes (float* leftState, float* rightState)
-        : first{branchPair (wideA0, wideB0),
-                Float4::set (leftState[0], leftState[3], rightState[0], rightState[3])}
-        , second{branchPair (wideA1, wideB1),
-                 Float4::set (leftState[1], leftState[4], rightState[1], rightState[4])}
-        , third{branchPair (wideA2, 0.0f), Float4::set (leftState[2], 0.0f, rightState[2], 0.0f)}
+        : first (wideA0, wideB0, leftState, rightState, 0, 3)
+        , second (wideA1, wideB1, leftState, rightState, 1, 4)
+        , third (wideA2, 0.0f, leftState, rightState, 2, noSection)
         , left (leftState)
         , right (rightState)
     {
     }
-
-    Float4 run (Float4 x)
-    {
-        const Float4 two = second.run (first.run (x));
-        return simd::select (evenLanes(), third.run (two), two);
-    }
-
-    static simd::Mask4 evenLanes() { return Float4::set (1, 0, 1, 0) > Float4::broadcast (0.5f); }
-
     ~WideLanes()
     {
-        float s[3][4];
-        first.s.storePairs (s[0], s[0] + 2);
-        second.s.storePairs (s[1], s[1] + 2);
-        third.s.storePairs (s[2], s[2] + 2);
-        left[0] = s[0][0], left[3] = s[0][1], right[0] = s[0][2], right[3] = s[0][3];
-        left[1] = s[1][0], left[4] = s[1][1], right[1] = s[1][2], right[4] = s[1][3];
-        left[2] = s[2][0], right[2] = s[2][2];
+        first.save (left, right);
+        second.save (left, right);
+        third.save (left, right);
     }
+
+    Float4 run (Float4 x) { return third.run (second.run (first.run (x))); }
 };
 
-// 2n pairs -> n outputs per channel through WideLanes, with the held odd output of each channel.
+// 2n pairs -> n outputs per channel: 0.5 * (A(even) + the B(odd) held from the previous pair).
 void downsampleWidePair (const float* inLeft, const float* inRight, float* outLeft, float* outRight,
                          int outCount, float* stateLeft, float* stateRight, float& heldLeft, float& heldRight)
 {
@@ -227,23 +237,15 @@ void Oversampler::upsamplePair (Oversampler& left, Oversampler& right, const flo
     }
     if (!four)
         return;
-    LaneSection first{branchPair (upNarrowA0, upNarrowB0),
-                      Float4::set (left.upState2[0], left.upState2[2], right.upState2[0], right.upState2[2])};
-    LaneSection second{
-        branchPair (upNarrowA1, upNarrowB1),
-        Float4::set (left.upState2[1], left.upState2[3], right.upState2[1], right.upState2[3])};
+    LaneSection first (upNarrowA0, upNarrowB0, left.upState2, right.upState2, 0, 2);
+    LaneSection second (upNarrowA1, upNarrowB1, left.upState2, right.upState2, 1, 3);
     for (int i = 0; i < 2 * frameSize; ++i)
     {
         const float l = left.upIntermediate[i], r = right.upIntermediate[i];
         second.run (first.run (Float4::set (l, l, r, r))).storePairs (workLeft + 2 * i, workRight + 2 * i);
     }
-    float s[2][4];
-    first.s.storePairs (s[0], s[0] + 2);
-    second.s.storePairs (s[1], s[1] + 2);
-    left.upState2[0] = s[0][0], left.upState2[2] = s[0][1], right.upState2[0] = s[0][2],
-    right.upState2[2] = s[0][3];
-    left.upState2[1] = s[1][0], left.upState2[3] = s[1][1], right.upState2[1] = s[1][2],
-    right.upState2[3] = s[1][3];
+    first.save (left.upState2, right.upState2);
+    second.save (left.upState2, right.upState2);
 }
 
 void Oversampler::downsamplePair (Oversampler& left, Oversampler& right, float* outputLeft,
@@ -255,37 +257,27 @@ void Oversampler::downsamplePair (Oversampler& left, Oversampler& right, float* 
         right.downsample (outputRight, workRight);
         return;
     }
-    if (left.factor != 4)
+    const float* stageTwoLeft = workLeft;
+    const float* stageTwoRight = workRight;
+    if (left.factor == 4)
     {
-        downsampleWidePair (workLeft, workRight, outputLeft, outputRight, frameSize, left.downState2,
-                            right.downState2, left.downHeld2, right.downHeld2);
-        return;
-    }
-    {
-        // Branch A: two sections; branch B: one, so its lanes skip the second.
-        LaneSection first{
-            branchPair (downNarrowA0, downNarrowB0),
-            Float4::set (left.downState1[0], left.downState1[2], right.downState1[0], right.downState1[2])};
-        LaneSection second{branchPair (downNarrowA1, 0.0f),
-                           Float4::set (left.downState1[1], 0.0f, right.downState1[1], 0.0f)};
-        const auto evenLanes = WideLanes::evenLanes();
+        // Branch A: two sections; branch B: one.
+        LaneSection a0 (downNarrowA0, downNarrowB0, left.downState1, right.downState1, 0, 2);
+        LaneSection a1 (downNarrowA1, 0.0f, left.downState1, right.downState1, 1, noSection);
         float y[4];
         for (int i = 0; i < 2 * frameSize; ++i)
         {
-            const Float4 one = first.run (Float4::loadPairs (workLeft + 2 * i, workRight + 2 * i));
-            simd::select (evenLanes, second.run (one), one).storePairs (y, y + 2);
+            a1.run (a0.run (Float4::loadPairs (workLeft + 2 * i, workRight + 2 * i))).storePairs (y, y + 2);
             left.downIntermediate[i] = 0.5f * (y[0] + left.downHeld1);
             left.downHeld1 = y[1];
             right.downIntermediate[i] = 0.5f * (y[2] + right.downHeld1);
             right.downHeld1 = y[3];
         }
-        float s[2][4];
-        first.s.storePairs (s[0], s[0] + 2);
-        second.s.storePairs (s[1], s[1] + 2);
-        left.downState1[0] = s[0][0], left.downState1[2] = s[0][1];
-        right.downState1[0] = s[0][2], right.downState1[2] = s[0][3];
-        left.downState1[1] = s[1][0], right.downState1[1] = s[1][2];
+        a0.save (left.downState1, right.downState1);
+        a1.save (left.downState1, right.downState1);
+        stageTwoLeft = left.downIntermediate;
+        stageTwoRight = right.downIntermediate;
     }
-    downsampleWidePair (left.downIntermediate, right.downIntermediate, outputLeft, outputRight, frameSize,
-                        left.downState2, right.downState2, left.downHeld2, right.downHeld2);
+    downsampleWidePair (stageTwoLeft, stageTwoRight, outputLeft, outputRight, frameSize, left.downState2,
+                        right.downState2, left.downHeld2, right.downHeld2);
 }
