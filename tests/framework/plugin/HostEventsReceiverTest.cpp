@@ -166,3 +166,24 @@ TEST (HostEventsReceiver, WithoutADelegateEventsAreDroppedAndTheirSlotsReleased)
         for (int tag = 0; tag < zq::HostEventsReceiver::numSetStateSlots; ++tag)
             ASSERT_TRUE (postState (receiver, tag)) << "round " << round << ", slot " << tag;
 }
+
+TEST_F (HostEventsReceiverTest, AnEventPostedDuringADeliveryFollowsItInTheSameRun)
+{
+    struct Chaining : RecordingDelegate
+    {
+        void handleHostSetStateInformation (const juce::MemoryBlock& block) override
+        {
+            RecordingDelegate::handleHostSetStateInformation (block);
+            if (block[0] == 1)
+                postState (*receiver, 2);
+        }
+        zq::HostEventsReceiver* receiver = nullptr;
+    } chaining;
+    chaining.receiver = &receiver;
+    receiver.setDelegate (&chaining);
+
+    qmtest::runOnOtherThreadAndWait ([&] { postState (receiver, 1); });
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&] { return chaining.states.size() == 2; }));
+    EXPECT_EQ (chaining.states, (std::vector<int>{1, 2}));
+    receiver.setDelegate (nullptr);
+}
