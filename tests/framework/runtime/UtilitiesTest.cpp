@@ -5,6 +5,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -26,25 +27,16 @@ struct NumberTextCase
 TEST (NumberTexts, ThreeAndTwoSignificantDigitsWithMultipliers)
 {
     const NumberTextCase cases[] = {
-        {0.0f, false, false, "0.0", "0.0"},
-        {-0.0f, false, false, "0.0", "0.0"},
-        {0.5f, false, false, "0.500", "0.50"},
-        {5.0f, false, false, "5.00", "5.0"},
-        {50.0f, false, false, "50.0", "50"},
-        {500.0f, false, false, "500", "500"},
-        {1500.0f, false, false, "1500", "1500"},
-        {1500.0f, true, false, "1.50 k", "1.5 k"},
-        {15000.0f, true, false, "15.0 k", "15 k"},
-        {999.0f, true, false, "999", "999"},
-        {0.005f, false, true, "5.00 m", "5.0 m"},
-        {0.05f, false, true, "50.0 m", "50 m"},
-        {0.25f, false, true, "250 m", "250 m"},
-        {0.25f, true, false, "0.250", "0.25"},
-        {2.5f, false, true, "2.50", "2.5"},
-        {2.5f, false, false, "2.50", "2.5"}, // ties of the rounded forms go to even
-        {502.5f, false, false, "502", "502"},
-        {503.5f, false, false, "504", "504"},
-        {1.0e30f, false, false, "1e+30", "1e+30"},
+        {0.0f, false, false, "0.0", "0.0"},        {-0.0f, false, false, "0.0", "0.0"},
+        {0.5f, false, false, "0.500", "0.50"},     {5.0f, false, false, "5.00", "5.0"},
+        {50.0f, false, false, "50.0", "50"},       {500.0f, false, false, "500", "500"},
+        {1500.0f, false, false, "1500", "1500"},   {1500.0f, true, false, "1.50 k", "1.5 k"},
+        {15000.0f, true, false, "15.0 k", "15 k"}, {999.0f, true, false, "999", "999"},
+        {0.005f, false, true, "5.00 m", "5.0 m"},  {0.05f, false, true, "50.0 m", "50 m"},
+        {0.25f, false, true, "250 m", "250 m"},    {0.25f, true, false, "0.250", "0.25"},
+        {2.5f, false, true, "2.50", "2.5"},        {2.5f, false, false, "2.50", "2.5"},
+        {502.5f, false, false, "502", "502"}, // ties of the rounded forms go to even
+        {503.5f, false, false, "504", "504"},      {1.0e30f, false, false, "1e+30", "1e+30"},
     };
     for (const auto& c : cases)
     {
@@ -188,6 +180,25 @@ TEST (TapDetector, TapsInOneMillisecondGiveNoTempo)
     EXPECT_EQ (detector.getNumTaps(), 3);
     EXPECT_EQ (detector.getTapsPerSecond(), 0.0f);
     EXPECT_EQ (detector.getIntervalSeconds(), 0.0f);
+}
+
+TEST (TapDetector, TapsAndQueriesMayComeFromDifferentThreads)
+{
+    zq::TapDetector detector;
+    std::thread tapper (
+        [&detector]
+        {
+            for (juce::int64 t = 0; t < 2000; ++t)
+                detector.tap (1000 + t * 10);
+        });
+    float fastest = 0.0f;
+    for (int i = 0; i < 2000; ++i)
+        fastest = std::max (fastest, detector.getTapsPerSecond());
+    tapper.join();
+    EXPECT_EQ (detector.getNumTaps(), 3);
+    EXPECT_NEAR (detector.getTapsPerSecond(), 100.0f, 1.0e-3f);
+    EXPECT_LE (fastest, 100.001f);
+    EXPECT_GE (detector.getIntervalSeconds(), 0.0f);
 }
 
 TEST (TapDetector, TapsFromTheClockCount)
