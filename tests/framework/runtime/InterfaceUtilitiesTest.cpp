@@ -1,5 +1,7 @@
 #include "framework/runtime/InterfaceUtilities.h"
 
+#include "tests/support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -132,7 +134,9 @@ TEST (ModalStates, EndTopmostOrAll)
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
     zq::exitCurrentModalState (9); // nothing is modal: nothing happens
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // The results arrive through the message loop.
+    EXPECT_TRUE (qmtest::runMessageLoopUntil (
+        [&] { return firstResult >= 0 && secondResult >= 0 && thirdResult >= 0; }));
     EXPECT_EQ (secondResult, 3);
     EXPECT_EQ (firstResult, 0);
     EXPECT_EQ (thirdResult, 0);
