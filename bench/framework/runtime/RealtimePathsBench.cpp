@@ -1,35 +1,13 @@
 // What the audio thread pays for the cross-thread plumbing, per call.
 #include "framework/runtime/AudioThreadHandover.h"
 #include "framework/runtime/RealtimeSafeNotifier.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "tests/support/StubAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <thread>
 
 namespace
 {
-class NullProcessor : public juce::AudioProcessor
-{
-public:
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 // A message manager whose message thread is another one, so that this thread takes the
 // off-thread path of notify.
 void makeMessageManagerElsewhere()
@@ -54,7 +32,7 @@ BENCHMARK (notifyOffTheMessageThread);
 
 void collectWithNothingAsked (benchmark::State& state)
 {
-    NullProcessor processor;
+    qmtest::StubAudioProcessor processor;
     zq::AudioThreadHandover handover;
     for (auto _ : state)
         handover.collect (processor, true);
