@@ -1,7 +1,5 @@
 #include "product/dsp/Biquad.h"
 
-#include "product/dsp/Simd.h"
-
 #include <cmath>
 
 namespace
@@ -36,47 +34,6 @@ float Biquad::processSample (float x)
     y2 = y1;
     y1 = y;
     return y;
-}
-
-void Biquad::processPair (Biquad& left, Biquad& right, FrameBuffer& leftFrame, FrameBuffer& rightFrame)
-{
-    // Left in lane 0, right in lane 1: both recursions in one vector, each lane doing exactly the
-    // scalar arithmetic.
-    using simd::Float4;
-    auto lanes = [] (float l, float r) { return Float4::set (l, r, 0.0f, 0.0f); };
-    const Float4 c0 = lanes (left.b0, right.b0), c1 = lanes (left.b1, right.b1),
-                 c2 = lanes (left.b2, right.b2), c3 = lanes (left.a1, right.a1),
-                 c4 = lanes (left.a2, right.a2);
-    Float4 x1 = lanes (left.x1, right.x1), x2 = lanes (left.x2, right.x2);
-    Float4 y1 = lanes (left.y1, right.y1), y2 = lanes (left.y2, right.y2);
-    float* l = leftFrame.data;
-    float* r = rightFrame.data;
-    float out[4];
-    for (int i = 0; i < frameSize; ++i)
-    {
-        const Float4 x = lanes (l[i], r[i]);
-        const Float4 y = c0 * x + c1 * x1 + c2 * x2 + c3 * y1 + c4 * y2;
-        y.storePairs (out, out + 2);
-        l[i] = out[0];
-        r[i] = out[1];
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-    }
-    float state[4][4];
-    x1.storePairs (state[0], state[0] + 2);
-    x2.storePairs (state[1], state[1] + 2);
-    y1.storePairs (state[2], state[2] + 2);
-    y2.storePairs (state[3], state[3] + 2);
-    left.x1 = state[0][0];
-    right.x1 = state[0][1];
-    left.x2 = state[1][0];
-    right.x2 = state[1][1];
-    left.y1 = state[2][0];
-    right.y1 = state[2][1];
-    left.y2 = state[3][0];
-    right.y2 = state[3][1];
 }
 
 void Biquad::clear()

@@ -6,6 +6,8 @@
 // added), with its own sample rate so that one design call needs no other context. Designs are
 // bilinear transforms without prewarping (callers prewarp when they need it), computed in double
 // precision and stored as floats.
+// Stereo chains run the same difference equation in vector lanes with these coefficients
+// (lanes::Biquad, StereoLanes.h); a test holds the two to the same samples.
 // Thread: the owner's; processing allocates nothing. A design made while another thread runs the
 // filter may be seen half-written: owners hand designs to the audio thread between frames.
 class Biquad
@@ -21,9 +23,6 @@ public:
     {
         process_ (source.data, destination.data);
     }
-    // The two channels of a stereo pair in one pass, so that their recursions run side by side.
-    // Results are the same as processing each channel on its own.
-    static void processPair (Biquad& left, Biquad& right, FrameBuffer& leftFrame, FrameBuffer& rightFrame);
     // One sample, for filters that run at the frame rate (one step per frame).
     float processSample (float x);
 

@@ -1,32 +1,24 @@
 #include "product/dsp/Clipper.h"
 
-#include "product/dsp/Simd.h"
+#include "product/dsp/StereoLanes.h"
+
+#include <cstring>
 
 namespace
 {
+using lanes::Lanes;
 constexpr float halfPi = 1.5707964f;
 
-// sin(t) for t in [0, pi/2]: x + x^3 * p(x^2), a near-minimax fit. Every caller passes its
-// argument through here, so the vector and scalar paths agree to the bit.
-constexpr float s1 = -1.666666716e-01f, s2 = 8.333330974e-03f, s3 = -1.984086121e-04f, s4 = 2.752527053e-06f,
-                s5 = -2.388921772e-08f;
-
+// The library's one quarter-sine polynomial serves both paths, so a sample gives the same result
+// in a group of four and on its own.
 inline float sineOfKnee (float t)
 {
-    const float u = t * t;
-    const float p = (((s5 * u + s4) * u + s3) * u + s2) * u + s1;
-    return t + (t * u) * p;
+    return lanes::sineQuarter (lanes::splat (t))[0];
 }
 
-inline simd::Float4 sineOfKnee (simd::Float4 t)
+inline bool any (lanes::Mask m)
 {
-    using simd::Float4;
-    const Float4 u = t * t;
-    Float4 p = Float4::broadcast (s5) * u + Float4::broadcast (s4);
-    p = p * u + Float4::broadcast (s3);
-    p = p * u + Float4::broadcast (s2);
-    p = p * u + Float4::broadcast (s1);
-    return t + (t * u) * p;
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
 }
 } // namespace
 
@@ -111,33 +103,36 @@ float Clipper::processSample (float x) const
 
 void Clipper::process (float* samples, int count) const
 {
-    using simd::Float4;
     int i = 0;
     if (type == hardClip)
     {
-        const Float4 e = Float4::broadcast (posLimit), g = Float4::broadcast (negLimit);
+        const Lanes e = lanes::splat (posLimit), g = lanes::splat (negLimit);
         for (; i + 4 <= count; i += 4)
         {
-            const Float4 x = Float4::load (samples + i);
-            simd::select (x > e, e, simd::select (x < g, g, x)).store (samples + i);
+            Lanes x;
+            std::memcpy (&x, samples + i, sizeof (x));
+            const Lanes y = lanes::select (x > e, e, lanes::select (x < g, g, x));
+            std::memcpy (samples + i, &y, sizeof (y));
         }
     }
     else if (type == sineKnee)
     {
-        const Float4 e = Float4::broadcast (posLimit), g = Float4::broadcast (negLimit);
-        const Float4 c = Float4::broadcast (posKnee), d = Float4::broadcast (negKnee);
-        const Float4 m = Float4::broadcast (posScale), n = Float4::broadcast (negScale);
-        const Float4 posStop = Float4::broadcast (posEnd), negStop = Float4::broadcast (negEnd);
+        const Lanes e = lanes::splat (posLimit), g = lanes::splat (negLimit);
+        const Lanes c = lanes::splat (posKnee), d = lanes::splat (negKnee);
+        const Lanes m = lanes::splat (posScale), n = lanes::splat (negScale);
+        const Lanes posStop = lanes::splat (posEnd), negStop = lanes::splat (negEnd);
         for (; i + 4 <= count; i += 4)
         {
-            const Float4 x = Float4::load (samples + i);
-            const auto above = x > c;
-            const auto below = x < d;
-            if (!simd::any (above) && !simd::any (below))
+            Lanes x;
+            std::memcpy (&x, samples + i, sizeof (x));
+            const lanes::Mask above = x > c;
+            const lanes::Mask below = x < d;
+            if (!any (above) && !any (below))
                 continue; // the whole group lies between the knees
-            const Float4 up = simd::select (x < posStop, c + m * sineOfKnee ((x - c) / m), e);
-            const Float4 down = simd::select (x > negStop, d + n * sineOfKnee ((x - d) / n), g);
-            simd::select (above, up, simd::select (below, down, x)).store (samples + i);
+            const Lanes up = lanes::select (x < posStop, c + m * lanes::sineQuarter ((x - c) / m), e);
+            const Lanes down = lanes::select (x > negStop, d + n * lanes::sineQuarter ((x - d) / n), g);
+            const Lanes y = lanes::select (above, up, lanes::select (below, down, x));
+            std::memcpy (samples + i, &y, sizeof (y));
         }
     }
     else if (type < hardClip || type > quadraticKneeGain)

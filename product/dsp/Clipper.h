@@ -10,8 +10,8 @@
 //   3 soft threshold (positive side only): 0 up to c, (x - c)^2/(4(e - c)) up to 2e - c, then x - e;
 //   4 the curve of type 1 as a gain (its result divided by x; 1 between d and c);
 //   any other type leaves the samples unchanged.
-// Thread: the owner's; processing allocates nothing. The sine knee uses a polynomial within
-// three units in the last place of sinf.
+// Thread: the owner's; processing allocates nothing. The sine knee uses the library's quarter-sine
+// polynomial (lanes::sineQuarter), within float rounding of sinf.
 class Clipper
 {
 public:

@@ -25,33 +25,6 @@ void FirstOrderFilter::process_ (const float* in, float* out)
     y1 = py;
 }
 
-void FirstOrderFilter::processPair (FirstOrderFilter& left, FirstOrderFilter& right, FrameBuffer& leftFrame,
-                                    FrameBuffer& rightFrame)
-{
-    float lx = left.x1, ly = left.y1, rx = right.x1, ry = right.y1;
-    const float lb0 = left.b0, lb1 = left.b1, la1 = left.a1;
-    const float rb0 = right.b0, rb1 = right.b1, ra1 = right.a1;
-    float* l = leftFrame.data;
-    float* r = rightFrame.data;
-    for (int i = 0; i < frameSize; ++i)
-    {
-        const float xl = l[i];
-        const float xr = r[i];
-        const float yl = lb0 * xl + lb1 * lx + la1 * ly;
-        const float yr = rb0 * xr + rb1 * rx + ra1 * ry;
-        l[i] = yl;
-        r[i] = yr;
-        lx = xl;
-        ly = yl;
-        rx = xr;
-        ry = yr;
-    }
-    left.x1 = lx;
-    left.y1 = ly;
-    right.x1 = rx;
-    right.y1 = ry;
-}
-
 void FirstOrderFilter::clear()
 {
     x1 = 0.0f;

@@ -5,6 +5,8 @@
 // A first-order IIR filter, y = b0*x + b1*x1 + a1*y1 (the feedback coefficient is added), with
 // its own sample rate so that one design call needs no other context. Designs compute in double
 // precision and store single-precision coefficients; none of them prewarps.
+// Stereo chains run the same difference equation in vector lanes with these coefficients
+// (lanes::FirstOrder, StereoLanes.h); a test holds the two to the same samples.
 // Thread: the owner's; processing allocates nothing. A design made while another thread runs the
 // filter may be seen half-written: owners hand designs to the audio thread between frames.
 class FirstOrderFilter
@@ -22,10 +24,6 @@ public:
     {
         process_ (source.data, destination.data);
     }
-    // The two channels of a stereo pair in one pass, so that their recursions run side by side.
-    // Results are the same as processing each channel on its own.
-    static void processPair (FirstOrderFilter& left, FirstOrderFilter& right, FrameBuffer& leftFrame,
-                             FrameBuffer& rightFrame);
 
     void clear(); // past input and output to 0, coefficients kept
     void setFlat();

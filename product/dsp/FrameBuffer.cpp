@@ -1,14 +1,31 @@
 #include "product/dsp/FrameBuffer.h"
 
 #include "product/dsp/NoiseGenerator.h"
-#include "product/dsp/Simd.h"
+#include "product/dsp/StereoLanes.h"
 
-using simd::Float4;
+#include <cstring>
+
+// Four samples at a time in the lanes of one vector.
+namespace
+{
+using lanes::Lanes;
+
+Lanes load (const float* p)
+{
+    Lanes v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store (float* p, Lanes v)
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+} // namespace
 
 void FrameBuffer::copyFrom (const FrameBuffer& source)
 {
-    for (int i = 0; i < frameSize; i += 4)
-        Float4::loadAligned (source.data + i).storeAligned (data + i);
+    std::memcpy (data, source.data, sizeof (data));
 }
 
 void FrameBuffer::fill (int kind)
@@ -19,34 +36,34 @@ void FrameBuffer::fill (int kind)
             sample = NoiseGenerator::draw();
         return;
     }
-    const auto value = Float4::broadcast (kind == fillOnes ? 1.0f : 0.0f);
+    const Lanes value = lanes::splat (kind == fillOnes ? 1.0f : 0.0f);
     for (int i = 0; i < frameSize; i += 4)
-        value.storeAligned (data + i);
+        store (data + i, value);
 }
 
 void FrameBuffer::scaleFrom (const FrameBuffer& source, float gain)
 {
-    const auto g = Float4::broadcast (gain);
+    const Lanes g = lanes::splat (gain);
     for (int i = 0; i < frameSize; i += 4)
-        (Float4::loadAligned (source.data + i) * g).storeAligned (data + i);
+        store (data + i, load (source.data + i) * g);
 }
 
 void FrameBuffer::add (const FrameBuffer& source)
 {
     for (int i = 0; i < frameSize; i += 4)
-        (Float4::loadAligned (data + i) + Float4::loadAligned (source.data + i)).storeAligned (data + i);
+        store (data + i, load (data + i) + load (source.data + i));
 }
 
 void FrameBuffer::addScaled (const FrameBuffer& source, float gain)
 {
-    const auto g = Float4::broadcast (gain);
+    const Lanes g = lanes::splat (gain);
     for (int i = 0; i < frameSize; i += 4)
-        (Float4::loadAligned (data + i) + Float4::loadAligned (source.data + i) * g).storeAligned (data + i);
+        store (data + i, load (data + i) + load (source.data + i) * g);
 }
 
 void FrameBuffer::applyGain (float gain)
 {
-    const auto g = Float4::broadcast (gain);
+    const Lanes g = lanes::splat (gain);
     for (int i = 0; i < frameSize; i += 4)
-        (Float4::loadAligned (data + i) * g).storeAligned (data + i);
+        store (data + i, load (data + i) * g);
 }

@@ -7,7 +7,8 @@
 // samples at factor 4, 64 at factor 2), process there, downsample back.
 // Latency: the round trip delays by about 4 samples at factor 4; bypass() gives exactly that delay
 // (4 samples, 3 at factor 2) while oversampling is off, so a reported latency stays true.
-// Thread: the owner's; allocates nothing. One oversampler per channel.
+// Thread: the owner's; allocates nothing. One oversampler per channel; StereoOversampler runs the
+// same arithmetic for two channels in vector lanes (a test holds the two to the same samples).
 class Oversampler
 {
 public:
@@ -21,14 +22,6 @@ public:
     void upsample (const float* input, float* work);
     // 32 * factor samples of `work` -> 32 output samples.
     void downsample (float* output, const float* work);
-
-    // Both channels of a stereo pair at once: the even and odd branches of both channels run in
-    // the four lanes of one vector. Results are the same as each channel on its own; the two
-    // oversamplers must have the same factor.
-    static void upsamplePair (Oversampler& left, Oversampler& right, const float* inputLeft,
-                              const float* inputRight, float* workLeft, float* workRight);
-    static void downsamplePair (Oversampler& left, Oversampler& right, float* outputLeft, float* outputRight,
-                                const float* workLeft, const float* workRight);
 
     // While oversampling is off: `output` is `input` delayed by the bypass history (4 samples at
     // factor 4, 3 at factor 2); then the filter states are cleared (not the history), so that the

@@ -1,6 +1,6 @@
-// One benchmark per building block; each iteration processes one frame (32 samples per channel),
-// so the reported time is the cost of one frame. Every block is fed real signal: a few seconds of
-// a chord with noise at about -6 dBFS, cycled frame by frame.
+// One benchmark per building block (and per stereo lane kernel the desk runs); each iteration
+// processes one frame (32 samples per channel), so the reported time is the cost of one frame. Every block is
+// fed real signal: a few seconds of a chord with noise at about -6 dBFS, cycled frame by frame.
 
 #include "product/dsp/Biquad.h"
 #include "product/dsp/Clipper.h"
@@ -11,6 +11,8 @@
 #include "product/dsp/MeterBallistics.h"
 #include "product/dsp/NoiseGenerator.h"
 #include "product/dsp/Oversampler.h"
+#include "product/dsp/StereoLanes.h"
+#include "product/dsp/StereoOversampler.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -85,6 +87,7 @@ void firstOrderFilter (benchmark::State& state)
     perFrame (state);
 }
 
+// The stereo lane kernel the desk runs, with the same design in both lanes' coefficients.
 void firstOrderFilterPair (benchmark::State& state)
 {
     Feed feed;
@@ -92,14 +95,18 @@ void firstOrderFilterPair (benchmark::State& state)
     l.sampleRate = r.sampleRate = 48000;
     l.setShelf (2700, 2);
     r.setShelf (2700 * 1.01f, 2);
-    FrameBuffer a, b;
+    lanes::FirstOrder f;
+    f.b0 = lanes::stereo (l.b0, r.b0);
+    f.b1 = lanes::stereo (l.b1, r.b1);
+    f.a1 = lanes::stereo (l.a1, r.a1);
+    lanes::Lanes out[frameSize];
     for (auto _ : state)
     {
-        a.copyFrom (feed.nextLeft());
-        b.copyFrom (feed.sameRight());
-        FirstOrderFilter::processPair (l, r, a, b);
-        benchmark::DoNotOptimize (a);
-        benchmark::DoNotOptimize (b);
+        const FrameBuffer& a = feed.nextLeft();
+        const FrameBuffer& b = feed.sameRight();
+        for (int i = 0; i < frameSize; ++i)
+            out[i] = f.process (lanes::stereo (a.data[i], b.data[i]));
+        benchmark::DoNotOptimize (out);
     }
     perFrame (state, 2);
 }
@@ -126,14 +133,20 @@ void biquadPair (benchmark::State& state)
     l.sampleRate = r.sampleRate = 48000;
     l.setPeak (3, 4000, 0.4f);
     r.setDualShelf (150, 1.035142183f, 3000, 0.9332543f);
-    FrameBuffer a, b;
+    lanes::Biquad f;
+    f.b0 = lanes::stereo (l.b0, r.b0);
+    f.b1 = lanes::stereo (l.b1, r.b1);
+    f.b2 = lanes::stereo (l.b2, r.b2);
+    f.a1 = lanes::stereo (l.a1, r.a1);
+    f.a2 = lanes::stereo (l.a2, r.a2);
+    lanes::Lanes out[frameSize];
     for (auto _ : state)
     {
-        a.copyFrom (feed.nextLeft());
-        b.copyFrom (feed.sameRight());
-        Biquad::processPair (l, r, a, b);
-        benchmark::DoNotOptimize (a);
-        benchmark::DoNotOptimize (b);
+        const FrameBuffer& a = feed.nextLeft();
+        const FrameBuffer& b = feed.sameRight();
+        for (int i = 0; i < frameSize; ++i)
+            out[i] = f.process (lanes::stereo (a.data[i], b.data[i]));
+        benchmark::DoNotOptimize (out);
     }
     perFrame (state, 2);
 }
@@ -243,19 +256,20 @@ void oversampler (benchmark::State& state)
     perFrame (state);
 }
 
-void oversamplerPair (benchmark::State& state)
+void stereoOversampler (benchmark::State& state)
 {
     Feed feed;
-    Oversampler l, r;
-    float workL[4 * frameSize], workR[4 * frameSize];
-    FrameBuffer outL, outR;
+    StereoOversampler o;
+    lanes::Lanes in[frameSize], work[StereoOversampler::workSize], out[frameSize];
     for (auto _ : state)
     {
-        const FrameBuffer& in = feed.nextLeft();
-        Oversampler::upsamplePair (l, r, in.data, feed.sameRight().data, workL, workR);
-        Oversampler::downsamplePair (l, r, outL.data, outR.data, workL, workR);
-        benchmark::DoNotOptimize (outL);
-        benchmark::DoNotOptimize (outR);
+        const FrameBuffer& a = feed.nextLeft();
+        const FrameBuffer& b = feed.sameRight();
+        for (int i = 0; i < frameSize; ++i)
+            in[i] = lanes::stereo (a.data[i], b.data[i]);
+        o.upsample (in, work);
+        o.downsample (out, work);
+        benchmark::DoNotOptimize (out);
     }
     perFrame (state, 2);
 }
@@ -287,6 +301,6 @@ BENCHMARK (delayFixedRead);
 BENCHMARK (delayModulatedRead);
 BENCHMARK (clipper)->Arg (Clipper::hardClip)->Arg (Clipper::sineKnee);
 BENCHMARK (oversampler);
-BENCHMARK (oversamplerPair);
+BENCHMARK (stereoOversampler);
 BENCHMARK (oversampledClipper);
 BENCHMARK (meter)->Arg (1)->Arg (2);

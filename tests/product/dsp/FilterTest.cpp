@@ -215,37 +215,6 @@ TEST (Filters, ProcessingFollowsTheResponse)
     EXPECT_NEAR (std::sqrt (2 * shelfPower / samples), gainOf (shelf, hz), 1e-4 * gainOf (shelf, hz));
 }
 
-TEST (Filters, StereoPairMatchesEachChannelAlone)
-{
-    Biquad pairL, pairR, soloL, soloR;
-    FirstOrderFilter fPairL, fPairR, fSoloL, fSoloR;
-    for (Biquad* b : {&pairL, &soloL})
-        b->setPeak (4, 900, 0.8f);
-    for (Biquad* b : {&pairR, &soloR})
-        b->setDualShelf (150, 1.2f, 3000, 0.7f);
-    for (FirstOrderFilter* f : {&fPairL, &fSoloL})
-        f->setShelf (2700, 2);
-    for (FirstOrderFilter* f : {&fPairR, &fSoloR})
-        f->setHighPass (13);
-
-    for (int k = 0; k < 20; ++k)
-    {
-        FrameBuffer l = dsptest::sineFrame (k, 440, 44100), r = dsptest::sineFrame (k, 7000, 44100, 0.5);
-        FrameBuffer sl = l, sr = r;
-        Biquad::processPair (pairL, pairR, l, r);
-        FirstOrderFilter::processPair (fPairL, fPairR, l, r);
-        soloL.processFrame (sl);
-        soloR.processFrame (sr);
-        fSoloL.processFrame (sl);
-        fSoloR.processFrame (sr);
-        for (int i = 0; i < frameSize; ++i)
-        {
-            ASSERT_EQ (l.data[i], sl.data[i]) << "frame " << k << " sample " << i;
-            ASSERT_EQ (r.data[i], sr.data[i]) << "frame " << k << " sample " << i;
-        }
-    }
-}
-
 TEST (Filters, ClearKeepsTheDesign)
 {
     Biquad b;

@@ -9,9 +9,8 @@
 #include "tests/product/dsp/Signals.h"
 #include "tests/support/AllocationCounter.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -34,8 +33,9 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
     {
         biquads[0].setPeak (3, 1000, 1);
         firstOrders[1].setShelf (2700, 2);
-        Biquad::processPair (biquads[0], biquads[1], frames[0], frames[1]);
-        FirstOrderFilter::processPair (firstOrders[0], firstOrders[1], frames[0], frames[1]);
+        biquads[1].processFrameTo (frames[1], frames[0]);
+        firstOrders[0].processFrame (frames[0]);
+        firstOrders[1].processFrame (frames[1]);
         biquads[0].processFrame (frames[0]);
         frames[1].addScaled (frames[0], 0.5f);
         frames[1].fill (FrameBuffer::fillNoise);
@@ -141,7 +141,8 @@ TEST (Realtime, EveryBlockIsDefinedAtEveryRate)
         {
             FrameBuffer left = dsptest::sineFrame (k, 1000, rate > 1 ? rate : 44100, 0.5);
             FrameBuffer right = left;
-            Biquad::processPair (peak, shelf, left, right);
+            peak.processFrame (left);
+            shelf.processFrame (right);
             dual.processFrame (left);
             lowPass.processFrame (right);
             highPass.processFrame (left);
