@@ -115,4 +115,7 @@ private:
     float sampleRate = 0.0f;
     bool inactive = false;
 };
+
+// The product's setup factory: the core asks it for every setup it needs.
+std::unique_ptr<PluginSetup> createPluginSetup();
 } // namespace zq
