@@ -1,0 +1,250 @@
+#include "framework/plugin/PluginResources.h"
+
+#include "framework/plugin/PlatformFolders.h"
+#include "framework/plugin/PluginCatalog.h"
+#include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetManager.h"
+#include "framework/runtime/PreferencesSet.h"
+#include "framework/runtime/StuffRepository.h"
+#include "framework/runtime/Utilities.h"
+
+#include <iostream>
+
+namespace zq
+{
+namespace
+{
+const juce::String productDisplayName ("Quib MORVIKET");
+const juce::String productVersion ("1.2.5");
+
+PluginResources* instance = nullptr;
+
+juce::String& initialisationError()
+{
+    static juce::String text;
+    return text;
+}
+
+constexpr int maximumRestoreCopies = 5;
+
+bool isMissingOrEmpty (const juce::File& file)
+{
+    return !file.existsAsFile() || file.getSize() == 0;
+}
+} // namespace
+
+PluginResources::Settings::Settings()
+    : userBaseFolder (platform::getUserDataBase())
+    , systemBaseFolder (platform::getSystemDataBase())
+{
+}
+
+PluginResources::Settings& PluginResources::Settings::setPresetsPerBank (int newPresetsPerBank)
+{
+    presetsPerBank = newPresetsPerBank;
+    return *this;
+}
+
+PluginResources::Settings& PluginResources::Settings::setRestoreUserDatabase (bool restore)
+{
+    restoreUserDatabase = restore;
+    return *this;
+}
+
+//==============================================================================
+PluginResources::PluginResources (const Settings& newSettings)
+    : settings (newSettings)
+{
+    if (instance == nullptr)
+        instance = this;
+}
+
+PluginResources::~PluginResources()
+{
+    if (instance == this)
+        instance = nullptr;
+    // The members go in reverse order of declaration: the preset managers (each closes its
+    // database), the preferences (which save), the catalog, the repository.
+}
+
+PluginResources* PluginResources::getInstance()
+{
+    return instance;
+}
+
+bool PluginResources::isInstanceInitialised()
+{
+    return instance != nullptr && instance->isInitialised();
+}
+
+const juce::String& PluginResources::getInitialisationError()
+{
+    return initialisationError();
+}
+
+void PluginResources::setInitialisationError (const juce::String& message)
+{
+    initialisationError() = message;
+}
+
+juce::File PluginResources::getUserFolder() const
+{
+    return settings.userBaseFolder.getChildFile (settings.makerName).getChildFile (settings.productName);
+}
+
+juce::File PluginResources::getSystemFolder() const
+{
+    return settings.systemBaseFolder.getChildFile (settings.makerName).getChildFile (settings.productName);
+}
+
+juce::File PluginResources::getSharedFolder() const
+{
+    if (!settings.sharedFolder)
+        return {};
+    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory)
+        .getChildFile (settings.makerName)
+        .getChildFile (settings.productName);
+}
+
+std::unique_ptr<PluginCatalog> PluginResources::createCatalog()
+{
+    return nullptr;
+}
+
+bool PluginResources::fail_ (const juce::String& message)
+{
+    setInitialisationError (message);
+    return false;
+}
+
+//==============================================================================
+bool PluginResources::initialise()
+{
+    if (initialised)
+        return false;
+
+    migrateSandboxedUserFolder_();
+
+    const auto userFolder = getUserFolder();
+    if (!ensureWritableFolder (userFolder, productDisplayName))
+        return fail_ ("Unable to create or access this folder:\n" + userFolder.getFullPathName());
+
+    if (settings.sharedFolder)
+    {
+        const auto sharedFolder = getSharedFolder();
+        if (!ensureWritableFolder (sharedFolder, productDisplayName))
+            return fail_ ("Unable to create or access this folder:\n" + sharedFolder.getFullPathName());
+    }
+
+    const auto systemFolder = getSystemFolder();
+    if (!systemFolder.isDirectory())
+        return fail_ ("Unable to access this folder:\n" + systemFolder.getFullPathName() +
+                      "\nRepeat installation to fix the problem");
+
+    if (settings.checkInstallation && !checkInstallation_())
+        return false;
+
+    repository = std::make_unique<StuffRepository>();
+    if (!loadResources (*repository))
+    {
+        repository.reset();
+        return false;
+    }
+    afterResourcesLoaded (*repository);
+    addLookAndFeels (*repository);
+
+    preferences = std::make_unique<PreferencesSet>();
+    registerFrameworkPreferences_();
+    addPreferences (*preferences);
+    preferences->setFile (userFolder.getChildFile (preferencesFileName));
+    preferences->load();
+    preferences->save();
+
+    catalog = createCatalog();
+
+    const auto factoryFile = systemFolder.getChildFile (settings.factoryDatabaseName);
+    const auto userFile = userFolder.getChildFile (settings.userDatabaseName);
+    if (settings.restoreUserDatabase)
+        restoreUserDatabase_ (factoryFile, userFile);
+    openPresetManagers_ (factoryFile, userFile);
+
+    initialised = finishInitialisation();
+    return initialised;
+}
+
+void PluginResources::migrateSandboxedUserFolder_()
+{
+#if JUCE_MAC
+    // Only a sandbox gives the process a home of its own; files written there before move to
+    // the real home once.
+    const auto userFolder = getUserFolder();
+    const auto realHome = getRealUserHomeDirectory();
+    const auto processHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (userFolder.exists() || realHome == processHome || !userFolder.isAChildOf (realHome))
+        return;
+    const auto sandboxed = processHome.getChildFile (userFolder.getRelativePathFrom (realHome));
+    if (sandboxed.isDirectory() && sandboxed.copyDirectoryTo (userFolder))
+        sandboxed.deleteRecursively();
+#endif
+}
+
+bool PluginResources::checkInstallation_()
+{
+    const auto infoFile = getSystemFolder().getChildFile (installationInfoFileName);
+    std::unique_ptr<juce::XmlElement> info;
+    juce::String error;
+    if (infoFile.existsAsFile())
+        info = OutsideXml::readFile (infoFile, error);
+    if (info == nullptr)
+        return fail_ ("Installation seems to be corrupted.\nRe-run the installer to fix the problem.");
+
+    const auto installed = info->getStringAttribute ("installedVersion");
+    if (installed == productVersion)
+        return true;
+
+    const auto& versionToInstall =
+        compareVersionStrings (productVersion, installed) <= 0 ? installed : productVersion;
+    return fail_ (productDisplayName + " cannot be loaded because this is version " + productVersion +
+                  ", while the latest version installed on your system is " + installed + ".\n\nRun the " +
+                  productDisplayName + " " + versionToInstall + " installer to fix the problem.");
+}
+
+void PluginResources::registerFrameworkPreferences_()
+{
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName();
+    preferences->addPreference (confirmOverwritingPresetPreference, "confirmOverwritingPreset", true, false);
+    preferences->addPreference (confirmLosingChangesPreference, "confirmLosingChanges", true, false);
+    preferences->addPreference (lastDialogDirectoryPreference, "lastDialogDirectory", desktop, false);
+    preferences->addPreference (showTooltipsPreference, "showTooltips", true, false);
+}
+
+void PluginResources::restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile)
+{
+    // Each copy goes to a temporary file beside the target and is renamed over it, so that a
+    // crash never leaves a truncated database behind.
+    for (int copies = 0; copies < maximumRestoreCopies && isMissingOrEmpty (userFile); ++copies)
+    {
+        juce::TemporaryFile temporary (userFile);
+        if (factoryFile.copyFileTo (temporary.getFile()))
+            temporary.overwriteTargetFileWithTemporary();
+    }
+    if (isMissingOrEmpty (userFile))
+        std::cerr << "Failed restoring the user preset database: " << userFile.getFullPathName() << "\n";
+}
+
+void PluginResources::openPresetManagers_ (const juce::File& factoryFile, const juce::File& userFile)
+{
+    // Neither database may stop the start: the editor reports a missing factory library.
+    factoryPresetManager =
+        std::make_unique<PresetManager> (productDisplayName, settings.presetsPerBank, factoryFile);
+    if (!factoryPresetManager->open (false, true))
+        factoryPresetManager->close();
+
+    userPresetManager =
+        std::make_unique<PresetManager> (productDisplayName, settings.presetsPerBank, userFile);
+    if (!userFile.existsAsFile())
+        PresetManager::createDatabase (userFile);
+    if (!userPresetManager->open (true, true))
+        userPresetManager->close();
+}
+} // namespace zq

@@ -1,0 +1,317 @@
+// The process-wide resources: folders, installation check, hooks and both preset databases.
+#include "framework/plugin/PluginResources.h"
+
+#include "framework/presets/PresetManager.h"
+#include "framework/runtime/PreferencesSet.h"
+#include "framework/runtime/StuffRepository.h"
+#include "tests/framework/plugin/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <iostream>
+#include <sstream>
+
+namespace
+{
+class HookedResources : public zq::PluginResources
+{
+public:
+    using zq::PluginResources::PluginResources;
+
+    bool resourcesLoad = true;
+    int preferencesHookCalls = 0;
+
+protected:
+    bool loadResources (zq::StuffRepository&) override
+    {
+        if (!resourcesLoad)
+            setInitialisationError ("unable to load: the box");
+        return resourcesLoad;
+    }
+    void addPreferences (zq::PreferencesSet&) override { ++preferencesHookCalls; }
+};
+
+// Captures what is written to the standard error stream during its life.
+class CapturedErrors
+{
+public:
+    CapturedErrors()
+        : previous (std::cerr.rdbuf (captured.rdbuf()))
+    {
+    }
+    ~CapturedErrors() { std::cerr.rdbuf (previous); }
+    std::string text() const { return captured.str(); }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* previous;
+};
+
+class PluginResourcesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.userBaseFolder = folder.get().getChildFile ("user");
+        settings.systemBaseFolder = folder.get().getChildFile ("system");
+        zq::PluginResources::setInitialisationError ({});
+    }
+
+    juce::File systemFolder() const
+    {
+        return settings.systemBaseFolder.getChildFile ("Brisvane/Quib MORVIKET");
+    }
+    juce::File userFolder() const { return settings.userBaseFolder.getChildFile ("Brisvane/Quib MORVIKET"); }
+
+    void install (const juce::String& installationInfo)
+    {
+        ASSERT_TRUE (systemFolder().createDirectory());
+        if (installationInfo.isNotEmpty())
+        {
+            ASSERT_TRUE (
+                systemFolder().getChildFile ("installation-info.xml").replaceWithText (installationInfo));
+        }
+    }
+
+    void installVersion (const juce::String& version)
+    {
+        install ("<installation installedVersion=\"" + version + "\"/>");
+    }
+
+    // withBank: one bank "Factory bank", which tells a copy apart from a new database.
+    void installFactoryDatabase (bool withBank = false)
+    {
+        const auto file = systemFolder().getChildFile ("factory-presets.db");
+        ASSERT_TRUE (zq::PresetManager::createDatabase (file));
+        if (withBank)
+        {
+            zq::PresetManager manager ("Quib MORVIKET", 0, file);
+            ASSERT_TRUE (manager.open (true, false));
+            ASSERT_TRUE (manager.insertBank (0, "Factory bank", {}, false));
+        }
+    }
+
+    bool initialise (HookedResources& resources) { return resources.initialise(); }
+
+    qmtest::TemporaryFolder folder;
+    zq::PluginResources::Settings settings;
+};
+
+const juce::String installerPrefix ("Quib MORVIKET cannot be loaded because this is version 1.2.5, while the "
+                                    "latest version installed on your "
+                                    "system is ");
+} // namespace
+
+TEST_F (PluginResourcesTest, SettingsDefaultToTheProductsFoldersAndNames)
+{
+    const zq::PluginResources::Settings defaults;
+    EXPECT_EQ (defaults.makerName, "Brisvane");
+    EXPECT_EQ (defaults.productName, "Quib MORVIKET");
+    EXPECT_EQ (defaults.presetsPerBank, 128);
+    EXPECT_FALSE (defaults.restoreUserDatabase);
+    EXPECT_TRUE (defaults.checkInstallation);
+    EXPECT_EQ (defaults.factoryDatabaseName, "factory-presets.db");
+    EXPECT_EQ (defaults.userDatabaseName, "presets.db");
+
+    auto chained = zq::PluginResources::Settings().setPresetsPerBank (0).setRestoreUserDatabase (true);
+    EXPECT_EQ (chained.presetsPerBank, 0);
+    EXPECT_TRUE (chained.restoreUserDatabase);
+}
+
+TEST_F (PluginResourcesTest, InstallationProblemsStopTheStartWithTheirMessage)
+{
+    struct Case
+    {
+        const char* description;
+        bool makeSystemFolder;
+        juce::String installationInfo;
+        juce::String expectedError;
+    };
+    const auto systemPath = systemFolder().getFullPathName();
+    const auto corrupted = "Installation seems to be corrupted.\nRe-run the installer to fix the problem.";
+    const auto versionMessage = [] (const juce::String& installed, const juce::String& toRun)
+    {
+        return installerPrefix + installed + ".\n\nRun the Quib MORVIKET " + toRun +
+               " installer to fix the problem.";
+    };
+    const Case cases[] = {
+        {"no system folder",
+         false,
+         {},
+         "Unable to access this folder:\n" + systemPath + "\nRepeat installation to fix the problem"},
+        {"no installation record", true, {}, corrupted},
+        {"record is not XML", true, "installedVersion=1.2.5", corrupted},
+        {"record declares entities", true,
+         "<!DOCTYPE a [<!ENTITY v \"1.2.5\">]><installation installedVersion=\"&v;\"/>", corrupted},
+        {"no version", true, "<installation/>", versionMessage ({}, "1.2.5")},
+        {"newer installed", true, "<installation installedVersion=\"1.3\"/>", versionMessage ("1.3", "1.3")},
+        {"older installed", true, "<installation installedVersion=\"1.2.4\"/>",
+         versionMessage ("1.2.4", "1.2.5")},
+        {"equal as version, not as text", true, "<installation installedVersion=\"1.2.5.0\"/>",
+         versionMessage ("1.2.5.0", "1.2.5.0")},
+    };
+    for (const auto& c : cases)
+    {
+        folder.get().deleteRecursively();
+        ASSERT_TRUE (folder.get().createDirectory());
+        if (c.makeSystemFolder)
+            install (c.installationInfo);
+
+        HookedResources resources (settings);
+        EXPECT_FALSE (resources.initialise()) << c.description;
+        EXPECT_FALSE (resources.isInitialised()) << c.description;
+        EXPECT_EQ (zq::PluginResources::getInitialisationError(), c.expectedError) << c.description;
+        EXPECT_EQ (resources.getStuffRepository(), nullptr) << c.description;
+        EXPECT_TRUE (userFolder().isDirectory()) << c.description << ": the user folder comes first";
+    }
+}
+
+TEST_F (PluginResourcesTest, AnUnwritableUserFolderStopsTheStart)
+{
+    settings.userBaseFolder = juce::File ("/proc/quib-cannot-be-made");
+    installVersion ("1.2.5");
+    HookedResources resources (settings);
+    EXPECT_FALSE (resources.initialise());
+    EXPECT_EQ (zq::PluginResources::getInitialisationError(),
+               "Unable to create or access this folder:\n/proc/quib-cannot-be-made/Brisvane/Quib MORVIKET");
+}
+
+TEST_F (PluginResourcesTest, StartsOnceWithEverythingInPlace)
+{
+    installVersion ("1.2.5");
+    installFactoryDatabase();
+    HookedResources resources (settings);
+    ASSERT_TRUE (resources.initialise());
+    EXPECT_TRUE (resources.isInitialised());
+    EXPECT_EQ (zq::PluginResources::getInstance(), &resources);
+    EXPECT_TRUE (zq::PluginResources::isInstanceInitialised());
+    EXPECT_NE (resources.getStuffRepository(), nullptr);
+    EXPECT_EQ (resources.getCatalog(), nullptr) << "the default hook makes none";
+    EXPECT_EQ (resources.preferencesHookCalls, 1);
+
+    auto* preferences = resources.getPreferences();
+    ASSERT_NE (preferences, nullptr);
+    EXPECT_TRUE ((bool)preferences->getValue (0x1000000));
+    EXPECT_TRUE ((bool)preferences->getValue (0x1000001));
+    EXPECT_EQ (preferences->getValue (0x1000002).toString(),
+               juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName());
+    EXPECT_TRUE ((bool)preferences->getValue (0x1000003));
+    EXPECT_TRUE (userFolder().getChildFile ("preferences.xml").existsAsFile());
+
+    ASSERT_NE (resources.getFactoryPresetManager(), nullptr);
+    EXPECT_TRUE (resources.getFactoryPresetManager()->isOpen());
+    EXPECT_FALSE (resources.getFactoryPresetManager()->isWritable());
+    ASSERT_NE (resources.getUserPresetManager(), nullptr);
+    EXPECT_TRUE (resources.getUserPresetManager()->isWritable());
+
+    EXPECT_FALSE (resources.initialise()) << "a second start changes nothing";
+    EXPECT_TRUE (resources.isInitialised());
+    EXPECT_EQ (resources.preferencesHookCalls, 1);
+}
+
+TEST_F (PluginResourcesTest, WithoutTheCheckAMissingRecordGoesUnnoticed)
+{
+    install ({});
+    settings.checkInstallation = false;
+    HookedResources resources (settings);
+    EXPECT_TRUE (resources.initialise());
+}
+
+TEST_F (PluginResourcesTest, AFailingResourceHookLeavesNoRepository)
+{
+    installVersion ("1.2.5");
+    HookedResources resources (settings);
+    resources.resourcesLoad = false;
+    EXPECT_FALSE (resources.initialise());
+    EXPECT_FALSE (resources.isInitialised());
+    EXPECT_EQ (resources.getStuffRepository(), nullptr);
+    EXPECT_EQ (resources.getPreferences(), nullptr);
+    EXPECT_EQ (zq::PluginResources::getInitialisationError(), "unable to load: the box");
+}
+
+TEST_F (PluginResourcesTest, RestoresAMissingOrEmptyUserDatabaseFromTheFactoryOne)
+{
+    struct Case
+    {
+        const char* description;
+        bool restore;
+        std::optional<juce::String> userDatabase; // none: no file
+        bool expectFactoryCopy;
+    };
+    const Case cases[] = {
+        {"missing, restoring", true, std::nullopt, true},
+        {"empty, restoring", true, juce::String(), true},
+        {"missing, not restoring", false, std::nullopt, false},
+    };
+    for (const auto& c : cases)
+    {
+        folder.get().deleteRecursively();
+        installVersion ("1.2.5");
+        installFactoryDatabase (true);
+        const auto userFile = userFolder().getChildFile ("presets.db");
+        if (c.userDatabase)
+        {
+            ASSERT_TRUE (userFolder().createDirectory());
+            ASSERT_TRUE (userFile.replaceWithText (*c.userDatabase));
+        }
+        settings.restoreUserDatabase = c.restore;
+        HookedResources resources (settings);
+        EXPECT_TRUE (resources.initialise()) << c.description;
+        auto& user = *resources.getUserPresetManager();
+        EXPECT_TRUE (user.isOpen()) << c.description;
+        EXPECT_EQ (user.getNumBanks(), c.expectFactoryCopy ? 1 : 0) << c.description;
+        if (c.expectFactoryCopy)
+        {
+            EXPECT_EQ (user.getBankName (0), "Factory bank") << c.description;
+        }
+        EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, false, "*_temp*").size(), 0)
+            << c.description << ": no temporary copy left behind";
+    }
+}
+
+TEST_F (PluginResourcesTest, KeepsAUserDatabaseThatHoldsSomething)
+{
+    installVersion ("1.2.5");
+    installFactoryDatabase (true);
+    const auto userFile = userFolder().getChildFile ("presets.db");
+    ASSERT_TRUE (userFolder().createDirectory());
+    ASSERT_TRUE (zq::PresetManager::createDatabase (userFile));
+    {
+        zq::PresetManager manager ("Quib MORVIKET", 0, userFile);
+        ASSERT_TRUE (manager.open (true, false));
+        ASSERT_TRUE (manager.insertBank (0, "Mine", {}, false));
+    }
+
+    settings.restoreUserDatabase = true;
+    HookedResources resources (settings);
+    EXPECT_TRUE (resources.initialise());
+    ASSERT_EQ (resources.getUserPresetManager()->getNumBanks(), 1);
+    EXPECT_EQ (resources.getUserPresetManager()->getBankName (0), "Mine");
+}
+
+TEST_F (PluginResourcesTest, DatabaseFailuresNeverStopTheStart)
+{
+    installVersion ("1.2.5"); // no factory database at all
+    settings.restoreUserDatabase = true;
+    CapturedErrors errors;
+    HookedResources resources (settings);
+    EXPECT_TRUE (resources.initialise());
+    EXPECT_FALSE (resources.getFactoryPresetManager()->isOpen());
+    EXPECT_EQ (errors.text(), "Failed restoring the user preset database: " +
+                                  userFolder().getChildFile ("presets.db").getFullPathName().toStdString() +
+                                  "\n");
+    EXPECT_TRUE (resources.getUserPresetManager()->isOpen()) << "an empty one is made instead";
+}
+
+TEST_F (PluginResourcesTest, TheFirstObjectStaysTheInstanceUntilItGoes)
+{
+    EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
+    auto first = std::make_unique<HookedResources> (settings);
+    {
+        HookedResources second (settings);
+        EXPECT_EQ (zq::PluginResources::getInstance(), first.get());
+    }
+    EXPECT_EQ (zq::PluginResources::getInstance(), first.get());
+    EXPECT_FALSE (zq::PluginResources::isInstanceInitialised());
+    first.reset();
+    EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
+}
