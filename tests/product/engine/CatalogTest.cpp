@@ -1,6 +1,7 @@
 #include "product/engine/Catalog.h"
 
 #include "framework/plugin/DiscreteParameter.h"
+#include "framework/plugin/FloatParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -108,5 +109,39 @@ TEST (Catalog, TapeSpeedKeepsItsItemOrderApartFromTheEngineValues)
     {
         speed->setIndex (index);
         EXPECT_EQ (speed->getUserValue(), engineValue) << index;
+    }
+}
+
+TEST (Catalog, ContinuousRangesComeFromTheDeskTable)
+{
+    struct Case
+    {
+        const char* id;
+        float atZero;
+        float atOne;
+        const char* unit;
+    };
+    const Case cases[] = {
+        {"input_trim", -6.0f, 6.0f, "dB"},  {"mix_level", -1000.0f, 6.0f, "dB"},
+        {"rec_level", -24.0f, 24.0f, "dB"}, {"play_level", -24.0f, 24.0f, "dB"},
+        {"wow_flutter", 0.0f, 100.0f, "%"},
+    };
+    Catalog catalog;
+    const auto effect = catalog.createEffect ("KX_MORVIKET");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* parameter = dynamic_cast<zq::EngineContinuousParameter*> (effect->findParameter (c.id));
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getUnitKey(), c.unit);
+        const auto normalisedDefault = parameter->getDefaultNormalisedValue();
+        EXPECT_GE (normalisedDefault, 0.0f);
+        EXPECT_LE (normalisedDefault, 1.0f);
+        parameter->setNormalisedValue (0.0f);
+        EXPECT_FLOAT_EQ (parameter->getUserValue(), c.atZero);
+        parameter->setNormalisedValue (1.0f);
+        EXPECT_FLOAT_EQ (parameter->getUserValue(), c.atOne);
+        parameter->setNormalisedValue (normalisedDefault);
+        EXPECT_NEAR (parameter->getUserValue(), 0.0f, 1e-4f);
     }
 }
