@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using lanes::Lanes;
+
 namespace
 {
 const EngineParameterInfo mixBusParameters[MixBusDSP::rowCount] = {
@@ -64,7 +66,8 @@ MixBusDSP::MixBusDSP()
 {
     for (auto& d : crosstalkDelays)
         d = std::make_unique<BasicDelay> (1024, false);
-    lowFrequencyClip.setup (Clipper::hardClip, 0.35f, -0.35f, 0.0f, 0.0f);
+    lowFrequencyClip.positive = lanes::splat (0.35f);
+    lowFrequencyClip.negative = lanes::splat (-0.35f);
     setConsoleModel (0);
     MixBusDSP::prepare (2, 2, 1.0f);
     meters.setMode (0);
@@ -103,13 +106,10 @@ void MixBusDSP::reset()
 
 void MixBusDSP::clearState_()
 {
-    for (int k = 0; k < 2; ++k)
-    {
-        for (auto* f : {&lowPass[k], &voicing[k], &tolerance[k]})
-            f->clear();
-        for (auto* f : {&highPass1[k], &highPass2[k], &preEmphasis[k], &deEmphasis[k], &crosstalkHighPass[k]})
-            f->clear();
-    }
+    for (auto* f : {&lowPass, &voicing, &tolerance})
+        f->clear();
+    for (auto* f : {&highPass1, &highPass2, &preEmphasis, &deEmphasis, &crosstalkHighPass})
+        f->clear();
     for (auto& d : crosstalkDelays)
         d->clear();
     meters.reset();
@@ -160,56 +160,68 @@ void MixBusDSP::setConsoleModel_ (int newModel)
     c.lowFrequencyFactor = k.lowFrequencyFactor;
     c.crosstalkDelay = (int)(sampleRate * 0.002f);
 
-    c.lowPass.sampleRate = lowFrequencyDesignRate;
-    c.lowPass.setLowPass (3.0f, 1.0f);
+    Biquad lowPass3Hz;
+    lowPass3Hz.sampleRate = lowFrequencyDesignRate;
+    lowPass3Hz.setLowPass (3.0f, 1.0f);
+    c.lowPass[0] = c.lowPass[1] = BiquadCoefficients::of (lowPass3Hz);
 
     c.mainPositiveLimit = k.mainPositiveLimit / C;
+    c.mainPositiveKnee = 0.0f;
+    c.mainNegativeKnee = -8.0f;
+    c.mainNegativeLimit = -10.0f;
     c.outputNegativeLimit = -k.outputLimit;
 
-    c.highPass.sampleRate = sampleRate;
-    c.highPass.setHighPass (13.0f);
+    FirstOrderFilter highPass;
+    highPass.sampleRate = sampleRate;
+    highPass.setHighPass (13.0f);
+
+    Biquad dualShelf;
+    dualShelf.sampleRate = sampleRate;
+    if (m == 0)
+        dualShelf.setDualShelf (150.0f, 1.035142183f, 3000.0f, 0.9332543f);
 
     for (int ch = 0; ch < 2; ++ch)
     {
         const float a = factors[4 * ch], b = factors[4 * ch + 1], cc = factors[4 * ch + 2],
                     d = factors[4 * ch + 3];
 
-        FirstOrderFilter& pre = c.preEmphasis[ch];
-        FirstOrderFilter& de = c.deEmphasis[ch];
+        FirstOrderFilter pre, de;
         pre.sampleRate = de.sampleRate = sampleRate;
         if (k.emphasisFrequency > 0.0f)
         {
             pre.setShelf (k.emphasisFrequency * a, k.emphasisRatio * b);
             de.setShelf (k.emphasisFrequency * a, 1.0f / (k.emphasisRatio * b));
         }
+        c.preEmphasis[ch] = FirstOrderCoefficients::of (pre);
+        c.deEmphasis[ch] = FirstOrderCoefficients::of (de);
+        c.highPass[ch] = FirstOrderCoefficients::of (highPass);
         c.outputPositiveLimit[ch] = k.outputLimit * cc;
 
-        Biquad& voicingFilter = c.voicing[ch];
+        Biquad voicingFilter;
         voicingFilter.sampleRate = sampleRate;
         if (m == 0)
-        {
-            if (ch == 0)
-                voicingFilter.setDualShelf (150.0f, 1.035142183f, 3000.0f, 0.9332543f);
-            else
-                voicingFilter.copyCoefficientsFrom (c.voicing[0]);
-        }
+            voicingFilter.copyCoefficientsFrom (dualShelf);
         else if (m == 1)
             voicingFilter.setPeak (0.7f * cc, 4000.0f * d, 0.4f * b);
+        c.voicing[ch] = BiquadCoefficients::of (voicingFilter);
 
         // Tolerance filter.
         const float x = (b - 1.0f) * 80.0f * G;
         const double corner = std::fmin (19500.0 * cc, highestDesignFraction * rate);
         const float f = (float)prewarp (corner, rate);
-        Biquad& toleranceFilter = c.tolerance[ch];
+        Biquad toleranceFilter;
         toleranceFilter.sampleRate = sampleRate;
         if (a >= 1.0f)
             toleranceFilter.setHighShelf (x < 0.0f ? 2.5f * x : x, f, 1.0f, 1.0f);
         else
             toleranceFilter.setPeak (x < 0.0f ? 0.6f * x : x, f, 2.0f);
+        c.tolerance[ch] = BiquadCoefficients::of (toleranceFilter);
         c.toleranceDesignFrequency[ch] = f;
 
-        c.crosstalkHighPass[ch].sampleRate = sampleRate;
-        c.crosstalkHighPass[ch].setHighPass (k.crosstalkFrequency * b);
+        FirstOrderFilter crosstalk;
+        crosstalk.sampleRate = sampleRate;
+        crosstalk.setHighPass (k.crosstalkFrequency * b);
+        c.crosstalkHighPass[ch] = FirstOrderCoefficients::of (crosstalk);
     }
     c.crosstalkAmount = factors[2] * k.crosstalkLevel[role == 1 ? 1 : 0];
 
@@ -301,19 +313,17 @@ void MixBusDSP::applyCoefficients_ (const Coefficients& c)
     lowFrequencyFactor = c.lowFrequencyFactor;
     crosstalkAmount = c.crosstalkAmount;
     crosstalkDelay = c.crosstalkDelay;
-    for (int k = 0; k < 2; ++k)
-    {
-        lowPass[k].copyCoefficientsFrom (c.lowPass);
-        voicing[k].copyCoefficientsFrom (c.voicing[k]);
-        tolerance[k].copyCoefficientsFrom (c.tolerance[k]);
-        highPass1[k].copyCoefficientsFrom (c.highPass);
-        highPass2[k].copyCoefficientsFrom (c.highPass);
-        preEmphasis[k].copyCoefficientsFrom (c.preEmphasis[k]);
-        deEmphasis[k].copyCoefficientsFrom (c.deEmphasis[k]);
-        crosstalkHighPass[k].copyCoefficientsFrom (c.crosstalkHighPass[k]);
-        outputClip[k].setup (Clipper::hardClip, c.outputPositiveLimit[k], c.outputNegativeLimit, 0.0f, 0.0f);
-    }
-    mainClip.setup (Clipper::sineKnee, c.mainPositiveLimit, -10.0f, 0.0f, -8.0f);
+    loadCoefficients (lowPass, c.lowPass);
+    loadCoefficients (voicing, c.voicing);
+    loadCoefficients (tolerance, c.tolerance);
+    loadCoefficients (highPass1, c.highPass);
+    loadCoefficients (highPass2, c.highPass);
+    loadCoefficients (preEmphasis, c.preEmphasis);
+    loadCoefficients (deEmphasis, c.deEmphasis);
+    loadCoefficients (crosstalkHighPass, c.crosstalkHighPass);
+    mainClip.setup (c.mainPositiveLimit, c.mainNegativeLimit, c.mainPositiveKnee, c.mainNegativeKnee);
+    outputClip.positive = lanes::stereo (c.outputPositiveLimit[0], c.outputPositiveLimit[1]);
+    outputClip.negative = lanes::splat (c.outputNegativeLimit);
 }
 
 void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, int)
@@ -340,57 +350,81 @@ void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, i
         return;
     }
 
+    const bool stereo = channels >= 2;
     const float postGain = channelRole ? inputGain * std::pow (mixGain, 0.2f) : 1.0f;
+    const Lanes post = lanes::splat (postGain);
+    const Lanes lowFrequencyGain = lanes::splat (-lowFrequencyFactor * mixGain);
+    const float* inL = inputs[0].data;
+    const float* inR = stereo ? inputs[1].data : inputs[0].data;
+    float* outL = outputs[0].data;
+    alignas (16) float monoScratch[frameSize];
+    float* outR = stereo ? outputs[1].data : monoScratch;
+    FrameBuffer metered[2];
 
-    // Low-frequency stage: the signal minus a clipped, amplified copy of its content below a few
-    // hertz, then the post gain; the meters look here.
-    FrameBuffer lowBand[2];
-    for (int k = 0; k < channels; ++k)
-        lowBand[k].copyFrom (inputs[k]);
-    processChannels (lowPass, lowBand, channels);
-    for (int k = 0; k < channels; ++k)
+    // Working copies, so that the states stay in registers while the outputs are written.
+    lanes::Biquad lp = lowPass, voice = voicing, tol = tolerance;
+    lanes::FirstOrder hp1 = highPass1, hp2 = highPass2, pre = preEmphasis, de = deEmphasis;
+    const lanes::SineKnee clip = mainClip;
+    const lanes::HardClip lowClip = lowFrequencyClip, outClip = outputClip;
+
+    // Stage by stage over the frame, so that each loop carries only a few recursions and the
+    // processor overlaps consecutive samples.
+    Lanes y[frameSize];
+    for (int i = 0; i < frameSize; ++i)
     {
-        lowBand[k].applyGain (-lowFrequencyFactor * mixGain);
-        lowFrequencyClip.process (lowBand[k].data, frameSize);
-        outputs[k].copyFrom (lowBand[k]);
-        outputs[k].add (inputs[k]);
-        outputs[k].applyGain (postGain);
-        meters.publish (k, meters.meter (k).processMono (outputs[k]));
+        const Lanes x = lanes::stereo (inL[i], stereo ? inR[i] : 0.0f);
+        const Lanes v = (lowClip.process (lp.process (x) * lowFrequencyGain) + x) * post;
+        metered[0].data[i] = v[0];
+        metered[1].data[i] = v[1];
+        y[i] = pre.process (v);
     }
-
-    processChannels (preEmphasis, outputs, channels);
-    for (int k = 0; k < channels; ++k)
-        mainClip.process (outputs[k].data, frameSize);
-    processChannels (voicing, outputs, channels);
-    processChannels (tolerance, outputs, channels);
-    for (int k = 0; k < channels; ++k)
-        outputClip[k].process (outputs[k].data, frameSize);
-    processChannels (highPass1, outputs, channels);
-    processChannels (highPass2, outputs, channels);
-    processChannels (deEmphasis, outputs, channels);
-
-    for (auto* filters : {&lowPass, &voicing, &tolerance})
-        settleStates (*filters);
-    for (auto* filters : {&highPass1, &highPass2, &preEmphasis, &deEmphasis})
-        settleStates (*filters);
-
-    if (channels >= 2 && crosstalkAmount > 0.0f)
+    for (auto& v : y)
+        v = clip.processRarelyNegative (v);
+    for (auto& v : y)
+        v = outClip.process (tol.process (voice.process (v)));
+    for (int i = 0; i < frameSize; ++i)
     {
-        // Each channel leaks its high-passed output, inverted, into the other one, directly and
-        // as an echo 2 ms later at 0.4.
-        FrameBuffer leaks[2];
-        leaks[0].copyFrom (outputs[0]);
-        leaks[1].copyFrom (outputs[1]);
-        processChannels (crosstalkHighPass, leaks, 2);
-        settleStates (crosstalkHighPass);
-        for (int k = 0; k < 2; ++k)
+        const Lanes v = de.process (hp2.process (hp1.process (y[i])));
+        outL[i] = v[0];
+        outR[i] = v[1];
+    }
+    for (auto* f : {&lp, &voice, &tol})
+        f->settleState();
+    for (auto* f : {&hp1, &hp2, &pre, &de})
+        f->settleState();
+    lowPass = lp;
+    voicing = voice;
+    tolerance = tol;
+    highPass1 = hp1;
+    highPass2 = hp2;
+    preEmphasis = pre;
+    deEmphasis = de;
+
+    for (int k = 0; k < channels; ++k)
+        meters.publish (k, meters.meter (k).processMono (metered[k]));
+
+    if (stereo && crosstalkAmount > 0.0f)
+    {
+        // a: the left output high-passed, b: the right one; each goes inverted into the other
+        // channel, directly and as an echo 2 ms later at 0.4.
+        FrameBuffer fromLeft, fromRight;
+        lanes::FirstOrder leakFilter = crosstalkHighPass;
+        for (int i = 0; i < frameSize; ++i)
         {
-            FrameBuffer& leak = leaks[1 - k];
-            leak.applyGain (-crosstalkAmount);
-            outputs[k].add (leak);
-            crosstalkDelays[k]->writeFrame (leak);
-            crosstalkDelays[k]->readAdd (outputs[k], crosstalkDelay, 0.4f);
+            const Lanes leak = leakFilter.process (lanes::stereo (outL[i], outR[i]));
+            fromLeft.data[i] = leak[0];
+            fromRight.data[i] = leak[1];
         }
+        leakFilter.settleState();
+        crosstalkHighPass = leakFilter;
+        fromRight.applyGain (-crosstalkAmount);
+        outputs[0].add (fromRight);
+        crosstalkDelays[0]->writeFrame (fromRight);
+        crosstalkDelays[0]->readAdd (outputs[0], crosstalkDelay, 0.4f);
+        fromLeft.applyGain (-crosstalkAmount);
+        outputs[1].add (fromLeft);
+        crosstalkDelays[1]->writeFrame (fromLeft);
+        crosstalkDelays[1]->readAdd (outputs[1], crosstalkDelay, 0.4f);
     }
 }
 

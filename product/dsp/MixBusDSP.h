@@ -1,11 +1,9 @@
 #pragma once
 
-#include "product/dsp/Biquad.h"
-#include "product/dsp/Clipper.h"
 #include "product/dsp/CoefficientExchange.h"
-#include "product/dsp/FirstOrderFilter.h"
+#include "product/dsp/DeskCoefficients.h"
 #include "product/dsp/MeterBank.h"
-#include "product/dsp/SectionSupport.h"
+#include "product/dsp/StereoLanes.h"
 #include "product/dsp/TEffect.h"
 
 #include <atomic>
@@ -60,17 +58,17 @@ public:
 
     static const EngineParameterInfo* parameterTable();
 
-    // What a model set-up produces: the designed filters (their coefficients) and the clip
-    // limits; public so that tests can look at a design.
+    // The coefficients a model set-up produces; public so that tests can look at a design.
     struct Coefficients
     {
         bool channelRole = true; // the post gain applies in the channel role only
         float lowFrequencyFactor = 4.0f;
         float crosstalkAmount = 0.0f;
         int crosstalkDelay = 0;
-        Biquad lowPass, voicing[2], tolerance[2];
-        FirstOrderFilter highPass, preEmphasis[2], deEmphasis[2], crosstalkHighPass[2];
-        float mainPositiveLimit = 1.0f;
+        BiquadCoefficients lowPass[2], voicing[2], tolerance[2];
+        FirstOrderCoefficients highPass[2], preEmphasis[2], deEmphasis[2], crosstalkHighPass[2];
+        float mainPositiveLimit = 1.0f, mainNegativeLimit = -10.0f;
+        float mainPositiveKnee = 0.0f, mainNegativeKnee = -8.0f;
         float outputPositiveLimit[2] = {1.0f, 1.0f};
         float outputNegativeLimit = -1.0f;
         float toleranceDesignFrequency[2] = {0.0f, 0.0f};
@@ -109,8 +107,9 @@ private:
     float lowFrequencyFactor = 4.0f;
     float crosstalkAmount = 0.0f;
     int crosstalkDelay = 0;
-    Biquad lowPass[2], voicing[2], tolerance[2];
-    FirstOrderFilter highPass1[2], highPass2[2], preEmphasis[2], deEmphasis[2], crosstalkHighPass[2];
-    Clipper mainClip, outputClip[2], lowFrequencyClip;
+    lanes::Biquad lowPass, voicing, tolerance;
+    lanes::FirstOrder highPass1, highPass2, preEmphasis, deEmphasis, crosstalkHighPass;
+    lanes::HardClip lowFrequencyClip, outputClip;
+    lanes::SineKnee mainClip;
     std::unique_ptr<BasicDelay> crosstalkDelays[2];
 };

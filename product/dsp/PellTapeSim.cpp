@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using lanes::Lanes;
+
 namespace
 {
 const EngineParameterInfo tapeParameters[PellTapeSim::rowCount] = {
@@ -57,11 +59,10 @@ PellTapeSim::PellTapeSim()
     startOscillator (wowDrift, Lfo::randomStep);
     startOscillator (flutter, Lfo::sine);
     startOscillator (flutterDrift, Lfo::randomStep);
-    saturation.setup (Clipper::sineKnee, 2.0f, -1.9f, 0.0f, -0.2f);
+    saturation.setup (2.0f, -1.9f, 0.0f, -0.2f);
     PellTapeSim::prepare (2, 2, 1.0f);
     meters.setMode (0);
-    for (auto& o : oversamplers)
-        o.reset();
+    oversampler.reset();
 }
 
 PellTapeSim::~PellTapeSim() = default;
@@ -102,18 +103,15 @@ void PellTapeSim::reset()
 
 void PellTapeSim::clearState_()
 {
-    for (int k = 0; k < 2; ++k)
-    {
-        voicing[k].clear();
-        for (auto* f : {&playbackLowPass[k], &playbackHighPass[k], &preEmphasis[k], &deEmphasis[k]})
-            f->clear();
-        oversamplers[k].reset();
-    }
+    voicing.clear();
+    for (auto* f : {&playbackLowPass, &playbackHighPass, &preEmphasis, &deEmphasis})
+        f->clear();
     wowSmoother.clear();
     flutterSmoother.clear();
     meters.reset();
     for (auto& d : wowDelays)
         d->clear();
+    oversampler.reset();
     for (auto* lfo : {&wow, &wowDrift, &flutter, &flutterDrift})
     {
         lfo->setPhase (startPhase);
@@ -150,24 +148,30 @@ void PellTapeSim::updateVoicing_()
     const SpeedVoicing& s = speeds[(speed >= 0 && speed <= 2) ? speed : 0];
     const float biasOffset = over ? 7.0f : 0.0f;
 
-    Coefficients c;
-    c.voicing.sampleRate = sampleRate;
+    Biquad voicingFilter;
+    voicingFilter.sampleRate = sampleRate;
     if (over)
-        c.voicing.setPeak (-0.7f, 370.0f, 0.4f);
+        voicingFilter.setPeak (-0.7f, 370.0f, 0.4f);
     else
-        c.voicing.setPeak (-1.4f, 340.0f, 0.45f);
+        voicingFilter.setPeak (-1.4f, 340.0f, 0.45f);
 
-    for (auto* f : {&c.playbackLowPass, &c.playbackHighPass, &c.preEmphasis, &c.deEmphasis})
-        f->sampleRate = sampleRate;
-    c.playbackLowPass.setLowPass (s.lowPass);
-    c.playbackHighPass.setHighPass (s.highPass + s.highPassBiasFactor * biasOffset);
+    FirstOrderFilter lowPass, highPass, pre, de;
+    lowPass.sampleRate = highPass.sampleRate = pre.sampleRate = de.sampleRate = sampleRate;
+    lowPass.setLowPass (s.lowPass);
+    highPass.setHighPass (s.highPass + s.highPassBiasFactor * biasOffset);
 
     const double depthDb = s.depthDb - (over ? 9.0 : 0.0);
     const double g = std::pow (10.0, depthDb / 20.0);
     const double w = s.corner;
-    c.preEmphasis.designMatched (g, w * g, 1.0, w * g);
-    c.deEmphasis.designMatched (1.0, w * g, g, w * g);
+    pre.designMatched (g, w * g, 1.0, w * g);
+    de.designMatched (1.0, w * g, g, w * g);
 
+    Coefficients c;
+    c.voicing[0] = c.voicing[1] = BiquadCoefficients::of (voicingFilter);
+    c.playbackLowPass[0] = c.playbackLowPass[1] = FirstOrderCoefficients::of (lowPass);
+    c.playbackHighPass[0] = c.playbackHighPass[1] = FirstOrderCoefficients::of (highPass);
+    c.preEmphasis[0] = c.preEmphasis[1] = FirstOrderCoefficients::of (pre);
+    c.deEmphasis[0] = c.deEmphasis[1] = FirstOrderCoefficients::of (de);
     designed = c;
     exchange.publish (designed);
 }
@@ -246,14 +250,13 @@ void PellTapeSim::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs,
     bool changed = false;
     const Coefficients& c = exchange.read (changed);
     if (changed)
-        for (int k = 0; k < 2; ++k)
-        {
-            voicing[k].copyCoefficientsFrom (c.voicing);
-            playbackLowPass[k].copyCoefficientsFrom (c.playbackLowPass);
-            playbackHighPass[k].copyCoefficientsFrom (c.playbackHighPass);
-            preEmphasis[k].copyCoefficientsFrom (c.preEmphasis);
-            deEmphasis[k].copyCoefficientsFrom (c.deEmphasis);
-        }
+    {
+        loadCoefficients (voicing, c.voicing);
+        loadCoefficients (playbackLowPass, c.playbackLowPass);
+        loadCoefficients (playbackHighPass, c.playbackHighPass);
+        loadCoefficients (preEmphasis, c.preEmphasis);
+        loadCoefficients (deEmphasis, c.deEmphasis);
+    }
     meters.beginFrame();
 
     const int channels = channelCount.load (std::memory_order_relaxed);
@@ -264,14 +267,24 @@ void PellTapeSim::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs,
         return;
     }
 
-    // Off: the input passes, delayed like the oversampler delays it while oversampling is on.
     for (int k = 0; k < channels; ++k)
-    {
         meters.decayFrame (k);
-        if (oversampling.load (std::memory_order_relaxed))
-            oversamplers[k].bypass (outputs[k], inputs[k]);
-        else
+    if (!oversampling.load (std::memory_order_relaxed))
+    {
+        for (int k = 0; k < channels; ++k)
             outputs[k].copyFrom (inputs[k]);
+        return;
+    }
+    Lanes in[frameSize], out[frameSize];
+    const bool stereo = channels >= 2;
+    for (int i = 0; i < frameSize; ++i)
+        in[i] = lanes::stereo (inputs[0].data[i], stereo ? inputs[1].data[i] : 0.0f);
+    oversampler.bypass (out, in);
+    for (int i = 0; i < frameSize; ++i)
+    {
+        outputs[0].data[i] = out[i][0];
+        if (stereo)
+            outputs[1].data[i] = out[i][1];
     }
 }
 
@@ -283,46 +296,58 @@ void PellTapeSim::processRunning_ (FrameBuffer* outputs, const FrameBuffer* inpu
     // The playback level rises by 7% of the record level's excess over unity.
     const float P = R > 1.0f ? playbackGain * (1.0f + 0.07f * (R - 1.0f)) : playbackGain;
 
+    const bool stereo = channels >= 2;
+    FrameBuffer recorded[2];
     for (int k = 0; k < channels; ++k)
     {
-        outputs[k].scaleFrom (inputs[k], R);
-        meters.publish (k, meters.meter (k).processMono (outputs[k]));
+        recorded[k].scaleFrom (inputs[k], R);
+        meters.publish (k, meters.meter (k).processMono (recorded[k]));
     }
-    processChannels (preEmphasis, outputs, channels);
+
+    lanes::FirstOrder pre = preEmphasis, de = deEmphasis, lowPass = playbackLowPass,
+                      highPass = playbackHighPass;
+    lanes::Biquad voice = voicing;
+    const lanes::SineKnee tape = saturation;
+
+    Lanes y[frameSize];
+    for (int i = 0; i < frameSize; ++i)
+        y[i] = pre.process (lanes::stereo (recorded[0].data[i], stereo ? recorded[1].data[i] : 0.0f));
 
     if (oversampling.load (std::memory_order_relaxed))
     {
-        for (int k = 0; k < channels; ++k)
-            oversamplers[k].storeBypassHistory (outputs[k]);
-        if (channels >= 2)
-            Oversampler::upsamplePair (oversamplers[0], oversamplers[1], outputs[0].data, outputs[1].data,
-                                       work[0], work[1]);
-        else
-            oversamplers[0].upsample (outputs[0].data, work[0]);
-        for (int k = 0; k < channels; ++k)
-            saturation.process (work[k], 4 * frameSize);
-        if (channels >= 2)
-            Oversampler::downsamplePair (oversamplers[0], oversamplers[1], outputs[0].data, outputs[1].data,
-                                         work[0], work[1]);
-        else
-            oversamplers[0].downsample (outputs[0].data, work[0]);
+        oversampler.storeHistory (y);
+        oversampler.upsample (y, work);
+        for (auto& v : work)
+            v = tape.process (v);
+        oversampler.downsample (y, work);
     }
     else
     {
-        for (int k = 0; k < channels; ++k)
-            saturation.process (outputs[k].data, frameSize);
+        for (auto& v : y)
+            v = tape.process (v);
     }
 
-    processChannels (deEmphasis, outputs, channels);
-    for (int k = 0; k < channels; ++k)
-        outputs[k].applyGain (P);
-    processChannels (playbackLowPass, outputs, channels);
-    processChannels (playbackHighPass, outputs, channels);
-    processChannels (voicing, outputs, channels);
+    const Lanes playback = lanes::splat (P);
+    float* outL = outputs[0].data;
+    alignas (16) float monoScratch[frameSize];
+    float* outR = stereo ? outputs[1].data : monoScratch;
+    for (int i = 0; i < frameSize; ++i)
+    {
+        Lanes v = de.process (y[i]) * playback;
+        v = voice.process (highPass.process (lowPass.process (v)));
+        outL[i] = v[0];
+        outR[i] = v[1];
+    }
 
-    settleStates (voicing);
-    for (auto* filters : {&preEmphasis, &deEmphasis, &playbackLowPass, &playbackHighPass})
-        settleStates (*filters);
+    voice.settleState();
+    for (auto* f : {&pre, &de, &lowPass, &highPass})
+        f->settleState();
+    oversampler.settleState();
+    preEmphasis = pre;
+    deEmphasis = de;
+    playbackLowPass = lowPass;
+    playbackHighPass = highPass;
+    voicing = voice;
 
     const float depthNow = depth.load (std::memory_order_relaxed);
     if (depthNow > 0.0f)

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
-#include "product/dsp/Clipper.h"
 #include "product/dsp/CoefficientExchange.h"
-#include "product/dsp/FirstOrderFilter.h"
+#include "product/dsp/DeskCoefficients.h"
 #include "product/dsp/Lfo.h"
 #include "product/dsp/MeterBank.h"
-#include "product/dsp/Oversampler.h"
-#include "product/dsp/SectionSupport.h"
+#include "product/dsp/StereoLanes.h"
+#include "product/dsp/StereoOversampler.h"
 #include "product/dsp/TEffect.h"
 
 #include <atomic>
@@ -67,11 +66,10 @@ public:
     bool isOversampling() const { return oversampling.load (std::memory_order_relaxed); }
     float getWowFlutterDepth() const { return depth.load (std::memory_order_relaxed); }
 
-    // The speed- and bias-dependent filters as designed (the right channel copies the left).
     struct Coefficients
     {
-        Biquad voicing;
-        FirstOrderFilter playbackLowPass, playbackHighPass, preEmphasis, deEmphasis;
+        BiquadCoefficients voicing[2];
+        FirstOrderCoefficients playbackLowPass[2], playbackHighPass[2], preEmphasis[2], deEmphasis[2];
     };
     Coefficients designedCoefficients() const;
 
@@ -107,11 +105,11 @@ private:
     float recordGain = 1.0f;
     float playbackGain = 1.0f;
     int currentDelay = 0; // in 1/8192 sample
-    Biquad voicing[2];
-    FirstOrderFilter playbackLowPass[2], playbackHighPass[2], preEmphasis[2], deEmphasis[2];
-    Clipper saturation;
-    Oversampler oversamplers[2];
-    alignas (16) float work[2][4 * frameSize]; // the oversampled signal of each channel
+    lanes::Biquad voicing;
+    lanes::FirstOrder playbackLowPass, playbackHighPass, preEmphasis, deEmphasis;
+    lanes::SineKnee saturation;
+    StereoOversampler oversampler;
+    lanes::Lanes work[StereoOversampler::workSize];
     Lfo wow, wowDrift, flutter, flutterDrift;
     Biquad wowSmoother, flutterSmoother;
     std::unique_ptr<BasicDelay> wowDelays[2];

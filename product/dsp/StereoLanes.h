@@ -1,0 +1,174 @@
+#pragma once
+
+// Two channels processed side by side in the lanes of one four-wide vector: lane 0 is the left
+// channel, lane 1 the right one, lanes 2 and 3 carry zeros unless a kernel uses them for a
+// second phase. The filters here only run difference equations; their coefficients are designed
+// by the library's filter classes and copied in (see DeskCoefficients.h).
+
+namespace lanes
+{
+using Lanes = float __attribute__ ((vector_size (16)));
+using Mask = int __attribute__ ((vector_size (16)));
+
+inline Lanes splat (float v)
+{
+    return Lanes{v, v, v, v};
+}
+inline Lanes stereo (float left, float right)
+{
+    return Lanes{left, right, 0.0f, 0.0f};
+}
+inline Lanes select (Mask m, Lanes whenTrue, Lanes whenFalse)
+{
+    return (Lanes)(((Mask)whenTrue & m) | ((Mask)whenFalse & ~m));
+}
+// Values below 1e-30 in magnitude (about -600 dB) become exact zeros. Applied to filter states
+// once per frame: a slowly decaying recursion otherwise ends in a limit cycle around the smallest
+// normal numbers (flushing subnormals kicks it at every zero crossing) instead of in silence.
+inline Lanes settle (Lanes v)
+{
+    const Lanes tiny = splat (1.0e-30f);
+    return select ((v < tiny) & (v > -tiny), Lanes{}, v);
+}
+
+inline Lanes minimum (Lanes a, Lanes b)
+{
+    return select (a < b, a, b);
+}
+inline Lanes maximum (Lanes a, Lanes b)
+{
+    return select (a > b, a, b);
+}
+
+// sin(t) for t in [0, pi/2], to float rounding (Taylor series to t^11, error below 6e-8).
+inline Lanes sineQuarter (Lanes t)
+{
+    const Lanes t2 = t * t;
+    Lanes p = splat (-2.5052108385e-8f);
+    p = p * t2 + splat (2.7557319224e-6f);
+    p = p * t2 + splat (-1.9841269841e-4f);
+    p = p * t2 + splat (8.3333333333e-3f);
+    p = p * t2 + splat (-1.6666666667e-1f);
+    return t + t * t2 * p;
+}
+
+struct Biquad
+{
+    Lanes b0 = stereo (1.0f, 1.0f), b1{}, b2{}, a1{}, a2{};
+    Lanes x1{}, x2{}, y1{}, y2{};
+
+    Lanes process (Lanes x)
+    {
+        const Lanes y = b0 * x + b1 * x1 + b2 * x2 + a1 * y1 + a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+    void clear() { x1 = x2 = y1 = y2 = Lanes{}; }
+    void settleState()
+    {
+        x1 = settle (x1);
+        x2 = settle (x2);
+        y1 = settle (y1);
+        y2 = settle (y2);
+    }
+};
+
+struct FirstOrder
+{
+    Lanes b0 = stereo (1.0f, 1.0f), b1{}, a1{};
+    Lanes x1{}, y1{};
+
+    Lanes process (Lanes x)
+    {
+        const Lanes y = b0 * x + b1 * x1 + a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+    void clear() { x1 = y1 = Lanes{}; }
+    void settleState()
+    {
+        x1 = settle (x1);
+        y1 = settle (y1);
+    }
+};
+
+// Hard clip: above the positive limit gives the limit, below the negative limit that limit.
+struct HardClip
+{
+    Lanes positive = splat (1.0f), negative = splat (-1.0f);
+
+    Lanes process (Lanes x) const
+    {
+        x = select (x > positive, positive, x);
+        return select (x < negative, negative, x);
+    }
+};
+
+// Sine knee: unchanged between the knees, a quarter sine from each knee up to its limit, the
+// limit beyond. The spans are divided by through their reciprocals (float rounding apart, the
+// same result).
+struct SineKnee
+{
+    Lanes positiveKnee{}, positiveLimit = splat (1.0f), positiveSpan = splat (1.0f),
+                          positiveReciprocal = splat (1.0f);
+    Lanes negativeKnee{}, negativeLimit = splat (-1.0f), negativeSpan = splat (-1.0f),
+                          negativeReciprocal = splat (-1.0f);
+
+    void setup (float posLimit, float negLimit, float posKnee, float negKnee)
+    {
+        positiveKnee = splat (posKnee);
+        positiveLimit = splat (posLimit);
+        positiveSpan = splat (posLimit - posKnee);
+        positiveReciprocal = splat (1.0f / (posLimit - posKnee));
+        negativeKnee = splat (negKnee);
+        negativeLimit = splat (negLimit);
+        negativeSpan = splat (negLimit - negKnee);
+        negativeReciprocal = splat (1.0f / (negLimit - negKnee));
+    }
+
+    Lanes positiveSide (Lanes x) const
+    {
+        const Lanes halfPi = splat (1.5707964f);
+        const Lanes t = (x - positiveKnee) * positiveReciprocal;
+        const Lanes knee = positiveKnee + positiveSpan * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
+        return select (x > positiveKnee, select (t < halfPi, knee, positiveLimit), x);
+    }
+
+    Lanes negativeSide (Lanes x, Lanes y) const
+    {
+        const Lanes halfPi = splat (1.5707964f);
+        const Lanes t = (x - negativeKnee) * negativeReciprocal;
+        const Lanes knee = negativeKnee + negativeSpan * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
+        return select (x < negativeKnee, select (t < halfPi, knee, negativeLimit), y);
+    }
+
+    Lanes process (Lanes x) const { return negativeSide (x, positiveSide (x)); }
+
+    // For a negative knee that the signal rarely reaches: its side is only worked out when needed.
+    Lanes processRarelyNegative (Lanes x) const
+    {
+        const Lanes y = positiveSide (x);
+        const Mask below = x < negativeKnee;
+        if ((below[0] | below[1] | below[2] | below[3]) == 0)
+            return y;
+        return negativeSide (x, y);
+    }
+};
+
+// First-order allpass section of the half-band filters: y = a.x + s; s = x - a.y.
+struct Allpass
+{
+    Lanes a{}, s{};
+
+    Lanes process (Lanes x)
+    {
+        const Lanes y = a * x + s;
+        s = x - a * y;
+        return y;
+    }
+};
+} // namespace lanes
