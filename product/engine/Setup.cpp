@@ -1,5 +1,6 @@
 #include "product/engine/Setup.h"
 
+#include "framework/plugin/PluginResources.h"
 #include "product/dsp/ConsoleTape.h"
 #include "product/engine/Catalog.h"
 #include "product/engine/ProductPreferences.h"
@@ -60,6 +61,12 @@ void TPublicEffectBoolPreferenceActuator::updateFromPreference()
 }
 
 //==============================================================================
+Setup::Setup()
+    : Setup (*zq::PluginResources::getInstance()->getCatalog(),
+             *zq::PluginResources::getInstance()->getPreferences())
+{
+}
+
 Setup::Setup (const zq::PluginCatalog& catalog, zq::PreferencesSet& preferences)
 {
     publicEffect = std::make_unique<TPublicEffect> (createConsoleTape());
@@ -168,4 +175,11 @@ void Setup::sendAllParameters_()
         return;
     for (int i = 0; i < effect->getNumParameters(); ++i)
         sendParameterToEngine (zq::ParameterId (0, effect->getParameter (i)->getId()));
+}
+
+std::unique_ptr<zq::PluginSetup> zq::createPluginSetup()
+{
+    if (!zq::PluginResources::isInstanceInitialised())
+        return nullptr;
+    return std::make_unique<Setup>();
 }

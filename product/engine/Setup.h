@@ -40,6 +40,8 @@ private:
 class Setup : public QuibsSetup
 {
 public:
+    // On the catalog and the preferences of the plug-in resources, which must be initialised.
+    Setup();
     Setup (const zq::PluginCatalog& catalog, zq::PreferencesSet& preferences);
     ~Setup() override;
 
