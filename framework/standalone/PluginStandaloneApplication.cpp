@@ -1,9 +1,13 @@
 #include "framework/standalone/PluginStandaloneApplication.h"
 
-#include "framework/standalone/StandaloneProduct.h"
-
 namespace zq
 {
+namespace
+{
+const char* const productName = "Quib MORVIKET";
+const char* const productVersion = "1.2.5";
+} // namespace
+
 PluginStandaloneApplication::~PluginStandaloneApplication() = default;
 
 const juce::String PluginStandaloneApplication::getApplicationName()

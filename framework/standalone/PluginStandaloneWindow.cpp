@@ -1,5 +1,6 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 
+#include "framework/plugin/PluginResources.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 #include "framework/standalone/StandaloneProduct.h"
 
@@ -28,7 +29,7 @@ int mainBusChannels (juce::AudioProcessor& processor, bool isInput)
 std::unique_ptr<juce::AudioProcessor> makeStandaloneProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    std::unique_ptr<juce::AudioProcessor> made (createPluginCore());
+    auto made = createPluginCore();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return made;
 }
@@ -92,7 +93,14 @@ void PluginStandaloneWindow::closeButtonPressed()
 
 juce::File PluginStandaloneWindow::getSettingsFile()
 {
-    return standaloneUserFolder().getChildFile (settingsFileName);
+    if (auto* resources = PluginResources::getInstance())
+        return resources->getUserFolder().getChildFile (settingsFileName);
+
+    // Without resources (the fallback processor runs) the settings still go where they would.
+    const PluginResources::Settings defaults;
+    return defaults.userBaseFolder.getChildFile (defaults.makerName)
+        .getChildFile (defaults.productName)
+        .getChildFile (settingsFileName);
 }
 
 void PluginStandaloneWindow::restorePosition_()

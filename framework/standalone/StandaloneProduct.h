@@ -1,18 +1,11 @@
 #pragma once
 
-// Stop-gap until the plug-in core and resources land: the product factory and the user folder.
+// Stop-gap until the plug-in core's header declares the product's core factory.
 #include <juce_audio_processors/juce_audio_processors.h>
 
-juce::AudioProcessor* createPluginCore();
+#include <memory>
 
 namespace zq
 {
-inline const char* const productName = "Quib MORVIKET";
-inline const char* const productVersion = "1.2.5";
-
-inline juce::File standaloneUserFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile ("Library/Application Support/Brisvane/Quib MORVIKET");
-}
+std::unique_ptr<juce::AudioProcessor> createPluginCore();
 } // namespace zq

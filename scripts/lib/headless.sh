@@ -94,7 +94,7 @@ headless_start_jack() { # workdir: a JACK server of our own name with the dummy 
 folder_bases() { # [user-base] [data-base]
   if [ -n "${1:-}" ]; then
     mkdir -p "$1"
-    export QUIB_USER_DATA_BASE="$1" HOME="$1"
+    export QUIB_USER_DATA_BASE="$1"
   fi
   if [ -n "${2:-}" ]; then
     export QUIB_SYSTEM_DATA_BASE="$2"
@@ -103,7 +103,7 @@ folder_bases() { # [user-base] [data-base]
 
 settings_file() { # the application's "standalone.xml" under the folder bases now set
   local base=${QUIB_USER_DATA_BASE:-${XDG_DATA_HOME:-$HOME/.local/share}}
-  echo "$HOME/Library/Application Support/Brisvane/Quib MORVIKET/standalone.xml"
+  echo "$base/Brisvane/Quib MORVIKET/standalone.xml"
 }
 
 # Makes the application open JACK rather than the first ALSA device: a settings file whose

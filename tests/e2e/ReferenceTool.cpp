@@ -4,14 +4,13 @@
 //   qm_e2e_reference state-set <parameterId> <v>   prints the base-64 state after setting the
 //                                                   parameter's normalised value
 //   qm_e2e_reference state-get <state> <parameterId>  prints the parameter's value in that state
+#include "framework/standalone/StandaloneProduct.h"
 #include "tests/e2e/TestSignal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
 #include <memory>
-
-juce::AudioProcessor* createPluginCore();
 
 namespace
 {
@@ -21,7 +20,7 @@ constexpr int renderSeconds = 6;
 std::unique_ptr<juce::AudioProcessor> makeProcessor()
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-    std::unique_ptr<juce::AudioProcessor> processor (createPluginCore());
+    auto processor = zq::createPluginCore();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return processor;
 }

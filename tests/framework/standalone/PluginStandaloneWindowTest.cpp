@@ -1,5 +1,6 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 
+#include "framework/plugin/PlatformFolders.h"
 #include "framework/standalone/PluginStandaloneApplication.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 #include "tests/framework/standalone/VirtualDisplay.h"
@@ -23,18 +24,17 @@ protected:
         ASSERT_TRUE (qmtest::ensureVirtualDisplay()) << "Xvfb could not be started";
         // Run as the application does: JUCE then handles X errors instead of Xlib exiting on them.
         juce::JUCEApplicationBase::createInstance = &zq::createStandaloneApplication;
-        previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        home = juce::File::createTempFile ("standalone-home");
-        ASSERT_TRUE (home.createDirectory());
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        userBase = juce::File::createTempFile ("standalone-user");
+        ASSERT_TRUE (userBase.createDirectory());
+        setenv (zq::platform::userDataBaseVariable, userBase.getFullPathName().toRawUTF8(), 1);
         ASSERT_TRUE (zq::PluginStandaloneWindow::getSettingsFile().getParentDirectory().createDirectory());
         fakeproduct::useDefaultProcessor();
     }
 
     void TearDown() override
     {
-        setenv ("HOME", previousHome.toRawUTF8(), 1);
-        home.deleteRecursively();
+        unsetenv (zq::platform::userDataBaseVariable);
+        userBase.deleteRecursively();
     }
 
     static std::unique_ptr<juce::PropertiesFile> openSettings()
@@ -76,8 +76,7 @@ protected:
         return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     }
 
-    juce::File home;
-    juce::String previousHome;
+    juce::File userBase;
 };
 
 TEST_F (StandaloneWindowTest, FirstStartCentresTheWindowAndWritesEverySettingOnClose)

@@ -1,5 +1,7 @@
 #include "tests/framework/standalone/fake/FakeProduct.h"
 
+#include "framework/standalone/StandaloneProduct.h"
+
 namespace fakeproduct
 {
 namespace
