@@ -85,9 +85,9 @@ void useDefaultProcessor()
 }
 } // namespace fakeproduct
 
-juce::AudioProcessor* createPluginCore()
+std::unique_ptr<juce::AudioProcessor> zq::createPluginCore()
 {
     if (!fakeproduct::nextProcessor)
         fakeproduct::useDefaultProcessor();
-    return fakeproduct::nextProcessor().release();
+    return fakeproduct::nextProcessor();
 }
