@@ -8,70 +8,265 @@ namespace zq::OutsideXml
 {
 namespace
 {
-bool startsWith (juce::String::CharPointerType p, const char* prefix)
+// A strict reading of the text's structure, done before JUCE's parser may see it. Only
+// well-formed XML of the kind the exchange forms use passes: an optional leading declaration,
+// comments, elements with quoted attributes, matching end tags, text, CDATA and the standard
+// character references. Such text the parser reads exactly as this scan does, so the nesting
+// it counts is the depth the parser will recurse to. Everything else is refused; the parser
+// loops for ever on some of it (a processing instruction followed by text inside an element)
+// and reads past the end of other (an unterminated "&#x").
+class StructureCheck
 {
-    for (; *prefix != 0; ++prefix, ++p)
-        if (*p != (juce::juce_wchar) (unsigned char)*prefix)
-            return false;
-    return true;
-}
-
-// Moves p past the next occurrence of terminator, or to the end of the text.
-void skipPast (juce::String::CharPointerType& p, const char* terminator)
-{
-    while (!p.isEmpty() && !startsWith (p, terminator))
-        ++p;
-    for (auto* t = terminator; *t != 0 && !p.isEmpty(); ++t)
-        ++p;
-}
-
-// The deepest element nesting the parser would recurse into. It follows the parser's own view
-// of the text (comments, CDATA, processing instructions and quoted attribute values hold no
-// tags) and counts anything else after "<" as an opening tag, so it never counts too few.
-int nestingDepth (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    int depth = 0, deepest = 0;
-    while (!p.isEmpty())
+public:
+    explicit StructureCheck (const juce::String& text)
+        : p (text.getCharPointer())
     {
-        if (p.getAndAdvance() != '<')
-            continue;
+    }
 
-        if (startsWith (p, "!--"))
-            skipPast (p, "-->");
-        else if (startsWith (p, "![CDATA["))
-            skipPast (p, "]]>");
-        else if (*p == '?')
-            skipPast (p, "?>");
-        else if (*p == '/')
+    // Why the text is refused; empty when it may be parsed.
+    juce::String run()
+    {
+        skipSpace();
+        if (startsWith ("<?xml") && !skipPast ("?>"))
+            return "Unterminated XML declaration";
+        if (!skipMisc())
+            return error;
+        if (*p != '<')
+            return "No document element";
+        if (!readDocumentElement())
+            return error;
+        if (!skipMisc() || !p.isEmpty())
+            return error.isNotEmpty() ? error : juce::String ("Content after the document element");
+        return {};
+    }
+
+private:
+    static bool isSpace (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    static bool isNameChar (juce::juce_wchar c)
+    {
+        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    bool fail (const char* why)
+    {
+        error = why;
+        return false;
+    }
+
+    bool startsWith (const char* prefix) const
+    {
+        auto q = p;
+        for (; *prefix != 0; ++prefix, ++q)
+            if (*q != (juce::juce_wchar) (unsigned char)*prefix)
+                return false;
+        return true;
+    }
+
+    // Moves past the next occurrence of terminator; false when there is none.
+    bool skipPast (const char* terminator)
+    {
+        while (!p.isEmpty() && !startsWith (terminator))
+            ++p;
+        if (p.isEmpty())
+            return false;
+        p += (int)strlen (terminator);
+        return true;
+    }
+
+    void skipSpace()
+    {
+        while (isSpace (*p))
+            ++p;
+    }
+
+    // Space and comments outside the document element.
+    bool skipMisc()
+    {
+        for (;;)
         {
-            --depth;
-            skipPast (p, ">");
-        }
-        else
-        {
-            deepest = juce::jmax (deepest, ++depth);
-            juce::juce_wchar previous = 0;
-            while (!p.isEmpty())
-            {
-                const auto c = p.getAndAdvance();
-                if (c == '"' || c == '\'')
-                {
-                    while (!p.isEmpty() && p.getAndAdvance() != c)
-                    {
-                    }
-                }
-                else if (c == '>')
-                {
-                    if (previous == '/')
-                        --depth;
-                    break;
-                }
-                previous = c;
-            }
+            skipSpace();
+            if (!startsWith ("<!--"))
+                return true;
+            if (!skipPast ("-->"))
+                return fail ("Unterminated comment");
         }
     }
-    return deepest;
+
+    juce::String readName()
+    {
+        const auto start = p;
+        while (isNameChar (*p))
+            ++p;
+        return juce::String (start, p);
+    }
+
+    // After "&": one of the five named references or a character reference of a valid code point.
+    bool readReference()
+    {
+        ++p;
+        for (auto* named : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+            if (startsWith (named))
+            {
+                p += (int)strlen (named);
+                return true;
+            }
+        if (*p != '#')
+            return fail ("Unknown entity reference");
+        ++p;
+
+        const bool hex = *p == 'x';
+        if (hex)
+            ++p;
+        juce::int64 code = 0;
+        int digits = 0;
+        for (; digits < 8; ++digits, ++p)
+        {
+            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue (*p)
+                                   : (*p >= '0' && *p <= '9' ? (int)(*p - '0') : -1);
+            if (value < 0)
+                break;
+            code = code * (hex ? 16 : 10) + value;
+        }
+        if (digits == 0 || *p != ';' || code < 1 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return fail ("Invalid character reference");
+        ++p;
+        return true;
+    }
+
+    // From "<name" to the end of its start tag; sets selfClosed.
+    bool readStartTag (juce::String& name, bool& selfClosed)
+    {
+        ++p;
+        name = readName();
+        if (name.isEmpty())
+            return fail ("Tag name missing");
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("/>"))
+            {
+                p += 2;
+                selfClosed = true;
+                return true;
+            }
+            if (*p == '>')
+            {
+                ++p;
+                selfClosed = false;
+                return true;
+            }
+            if (readName().isEmpty())
+                return fail ("Malformed tag");
+            skipSpace();
+            if (*p != '=')
+                return fail ("Attribute without a value");
+            ++p;
+            skipSpace();
+            const auto quote = *p;
+            if (quote != '"' && quote != '\'')
+                return fail ("Attribute value without quotes");
+            for (++p; *p != quote; ++p)
+            {
+                if (p.isEmpty() || *p == '<')
+                    return fail ("Malformed attribute value");
+                if (*p == '&')
+                {
+                    if (!readReference())
+                        return false;
+                    --p;
+                }
+            }
+            ++p;
+        }
+    }
+
+    bool readDocumentElement()
+    {
+        juce::StringArray open;
+        juce::String name;
+        bool selfClosed = false;
+        if (!readStartTag (name, selfClosed))
+            return false;
+        if (!selfClosed)
+            open.add (name);
+
+        while (!open.isEmpty())
+        {
+            if (p.isEmpty())
+                return fail ("Unterminated element");
+            if (*p == '&')
+            {
+                if (!readReference())
+                    return false;
+                continue;
+            }
+            if (*p != '<')
+            {
+                ++p;
+                continue;
+            }
+
+            if (startsWith ("<!--"))
+            {
+                if (!skipPast ("-->"))
+                    return fail ("Unterminated comment");
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                if (!skipPast ("]]>"))
+                    return fail ("Unterminated CDATA section");
+            }
+            else if (startsWith ("</"))
+            {
+                p += 2;
+                const auto closing = readName();
+                skipSpace();
+                if (closing != open[open.size() - 1] || *p != '>')
+                    return fail ("Mismatched end tag");
+                ++p;
+                open.remove (open.size() - 1);
+            }
+            else if (startsWith ("<!") || startsWith ("<?"))
+            {
+                return fail ("Declarations and processing instructions are not accepted inside elements");
+            }
+            else
+            {
+                if (!readStartTag (name, selfClosed))
+                    return false;
+                if (!selfClosed)
+                {
+                    if (open.size() >= maxNestingDepth)
+                        return fail ("The elements are nested too deeply");
+                    open.add (name);
+                }
+            }
+        }
+        return true;
+    }
+
+    juce::String::CharPointerType p;
+    juce::String error;
+};
+
+// JUCE's binary XML form: this number, the text's length (both little-endian 32-bit), the text
+// and a terminating zero.
+constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+
+bool containsText (const juce::XmlElement& element)
+{
+    for (auto* child : element.getChildIterator())
+        if (child->isTextElement() || containsText (*child))
+            return true;
+    return false;
+}
+
+juce::String findRefusal (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return "Document type and entity declarations are not accepted";
+    return StructureCheck (text).run();
 }
 } // namespace
 
@@ -82,16 +277,9 @@ std::unique_ptr<juce::XmlElement> parseText (const juce::String& text, juce::Str
         error = "The data is too large";
         return {};
     }
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
-    {
-        error = "Document type and entity declarations are not accepted";
+    error = findRefusal (text);
+    if (error.isNotEmpty())
         return {};
-    }
-    if (nestingDepth (text) > maxNestingDepth)
-    {
-        error = "The elements are nested too deeply";
-        return {};
-    }
 
     juce::XmlDocument document (text);
     auto element = document.getDocumentElement();
@@ -161,9 +349,7 @@ juce::String toText (const juce::XmlElement& element)
 
 std::unique_ptr<juce::XmlElement> fromBinary (const juce::MemoryBlock& block)
 {
-    // JUCE's form: the magic number, the text's length (both little-endian 32-bit), the text.
-    constexpr juce::uint32 magic = 0x21324356;
-    if (block.getSize() <= 8 || juce::ByteOrder::littleEndianInt (block.getData()) != magic)
+    if (block.getSize() <= 8 || juce::ByteOrder::littleEndianInt (block.getData()) != binaryXmlMagic)
         return {};
 
     const auto length =
@@ -183,7 +369,25 @@ std::unique_ptr<juce::XmlElement> fromBinary (const juce::MemoryBlock& block)
 juce::MemoryBlock toBinary (const juce::XmlElement& element)
 {
     juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (element, block);
+    if (!containsText (element))
+    {
+        juce::AudioProcessor::copyXmlToBinary (element, block);
+        return block;
+    }
+
+    // JUCE's single-line writer hands a null line break to the stream for an element that
+    // follows text, so such XML is written the same way but with an empty line break.
+    juce::XmlElement::TextFormat format;
+    format.newLineChars = "";
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int)binaryXmlMagic);
+        out.writeInt (0);
+        element.writeTo (out, format);
+        out.writeByte (0);
+    }
+    const auto length = juce::ByteOrder::swapIfBigEndian ((juce::uint32)block.getSize() - 9);
+    block.copyFrom (&length, 4, 4);
     return block;
 }
 } // namespace zq::OutsideXml

@@ -130,6 +130,17 @@ TEST (PresetExchange, PresetElementsAreCheckedBeforeTheyAreRead)
     const auto state = zq::OutsideXml::fromBinary (parsed->content);
     ASSERT_NE (state, nullptr);
     EXPECT_EQ (state->getStringAttribute ("marker"), "m");
+
+    // Text before a child element with long attributes (JUCE's single-line writer fails on it).
+    const auto mixed = reader.parsePresetXml (
+        xml (
+            R"(<preset name="a" flag="0" product_name="Quib MORVIKET"><state>text<setup first="0123456789012345678901234567890123456789" second="0123456789012345678901234567890123456789"><x/></setup></state></preset>)"),
+        {});
+    ASSERT_TRUE (mixed.has_value());
+    const auto mixedState = zq::OutsideXml::fromBinary (mixed->content);
+    ASSERT_NE (mixedState, nullptr);
+    EXPECT_EQ (mixedState->getChildByName ("setup")->getStringAttribute ("second"),
+               "0123456789012345678901234567890123456789");
 }
 
 TEST (PresetExchange, BankChildrenAreDroppedOneByOne)
@@ -308,6 +319,19 @@ TEST (PresetExchange, HostileInputIsRefusedWithAReasonAndChangesNothing)
         EXPECT_TRUE (error.isNotEmpty()) << c.name;
         EXPECT_FALSE (library->importPreset (true, 0, -1, std::move (element), {}, true)) << c.name;
         EXPECT_EQ (library->getNumPresets (0), 0) << c.name;
+    }
+
+    // Well-formed XML of every kind the exchange forms may hold still reads.
+    for (const auto* accepted : {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand -->\n<preset "
+                                 "name='O&apos;Brien &#x65E5;&#10;' "
+                                 "flag = \"0\" product_name=\"Quib MORVIKET\">\n  <state "
+                                 "a=\"&lt;&gt;&amp;&quot;\"><![CDATA[<raw>]]>text &amp; "
+                                 "more</state>\n</preset>\n"})
+    {
+        juce::String error;
+        auto element = parseText (accepted, error);
+        ASSERT_NE (element, nullptr) << error;
+        EXPECT_EQ (element->getStringAttribute ("name"), juce::String::fromUTF8 ("O'Brien \xe6\x97\xa5\n"));
     }
 
     juce::String error;

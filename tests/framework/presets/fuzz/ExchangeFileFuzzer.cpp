@@ -16,6 +16,12 @@ void mustHold (bool condition)
         __builtin_trap();
 }
 
+// MemoryBlock's own comparison hands memcmp null pointers for empty blocks.
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+}
+
 void checkPreset (const zq::PresetManager& reader, const zq::PresetData& preset)
 {
     for (const bool inlineXml : {false, true})
@@ -25,7 +31,7 @@ void checkPreset (const zq::PresetManager& reader, const zq::PresetData& preset)
         auto again = reader.parsePresetXml (zq::OutsideXml::parseText (text, error), {});
         mustHold (again.has_value());
         if (!inlineXml)
-            mustHold (again->content == preset.content && again->flag == preset.flag);
+            mustHold (sameBytes (again->content, preset.content) && again->flag == preset.flag);
     }
 }
 } // namespace
