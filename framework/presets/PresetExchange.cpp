@@ -1,6 +1,7 @@
 // The "preset" and "bank" elements in which presets and banks leave and enter the library.
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/runtime/Utilities.h"
 
 namespace zq
 {
@@ -29,20 +30,6 @@ int readInt (const juce::XmlElement& element, const char* name, int fallback)
                               (juce::int64)std::numeric_limits<int>::max(), negative ? -value : value);
 }
 
-juce::String encodeContent (const juce::MemoryBlock& content)
-{
-    return juce::Base64::toBase64 (content.getData(), content.getSize());
-}
-
-juce::MemoryBlock decodeContent (const juce::String& text)
-{
-    juce::MemoryBlock content;
-    juce::MemoryOutputStream decoded (content, false);
-    juce::Base64::convertFromBase64 (decoded, text);
-    decoded.flush();
-    return content;
-}
-
 const juce::XmlElement* firstChildElement (const juce::XmlElement& element)
 {
     for (auto* child : element.getChildIterator())
@@ -69,7 +56,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (const PresetDa
             return element;
         }
     }
-    element->setAttribute ("content", encodeContent (preset.content));
+    element->setAttribute ("content", base64Encode (preset.content));
     return element;
 }
 
@@ -159,7 +146,7 @@ std::optional<PresetData> PresetManager::parsePresetXml (std::unique_ptr<juce::X
 
     if (element->hasAttribute ("content"))
     {
-        preset.content = decodeContent (element->getStringAttribute ("content"));
+        preset.content = base64Decode (element->getStringAttribute ("content"));
     }
     else if (const auto* state = firstChildElement (*element))
     {
