@@ -74,6 +74,14 @@ private:
         return true;
     }
 
+    // From the opening (at p) past the closing, which is searched for only after the opening,
+    // as the parser does: "<!--->" does not end the comment it opens.
+    bool skipSection (const char* opening, const char* closing)
+    {
+        p += (int)strlen (opening);
+        return skipPast (closing);
+    }
+
     void skipSpace()
     {
         while (isSpace (*p))
@@ -88,7 +96,7 @@ private:
             skipSpace();
             if (!startsWith ("<!--"))
                 return true;
-            if (!skipPast ("-->"))
+            if (!skipSection ("<!--", "-->"))
                 return fail ("Unterminated comment");
         }
     }
@@ -209,12 +217,12 @@ private:
 
             if (startsWith ("<!--"))
             {
-                if (!skipPast ("-->"))
+                if (!skipSection ("<!--", "-->"))
                     return fail ("Unterminated comment");
             }
             else if (startsWith ("<![CDATA["))
             {
-                if (!skipPast ("]]>"))
+                if (!skipSection ("<![CDATA[", "]]>"))
                     return fail ("Unterminated CDATA section");
             }
             else if (startsWith ("</"))

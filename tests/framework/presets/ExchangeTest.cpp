@@ -302,6 +302,17 @@ TEST (PresetExchange, HostileInputIsRefusedWithAReasonAndChangesNothing)
         {"not UTF-8", juce::MemoryBlock ("<preset name=\"\xff\xfe\"/>", 18)},
         {"zero bytes", juce::MemoryBlock ("<preset\0 name=\"a\"/>", 19)},
         {"not XML", text ("this is not XML")},
+        {"processing instruction inside an element",
+         text (
+             R"(<?xml version="1.0"?><preset name="a" flag="0" product_name="Quib MORVIKET"> <?pi x?>/></preset>)")},
+        {"unterminated character reference",
+         text (R"(<preset name="a" flag="0" product_name="Quib MORVIKET">&#x)")},
+        {"character reference out of range",
+         text (R"(<preset name="&#x110000;" flag="0" product_name="Quib MORVIKET"/>)")},
+        {"unknown entity", text (R"(<preset name="&nbsp;" flag="0" product_name="Quib MORVIKET"/>)")},
+        {"mismatched end tag",
+         text (R"(<preset name="a" flag="0" product_name="Quib MORVIKET"><state></preset></state>)")},
+        {"attribute without quotes", text (R"(<preset name=a flag="0" product_name="Quib MORVIKET"/>)")},
         {"unterminated", text ("<preset name=\"a\" flag=\"0\" product_name=\"Quib MORVIKET\">")},
         {"empty", {}},
     };
@@ -332,6 +343,23 @@ TEST (PresetExchange, HostileInputIsRefusedWithAReasonAndChangesNothing)
         auto element = parseText (accepted, error);
         ASSERT_NE (element, nullptr) << error;
         EXPECT_EQ (element->getStringAttribute ("name"), juce::String::fromUTF8 ("O'Brien \xe6\x97\xa5\n"));
+    }
+
+    // A comment ends only after its opening: "<!--->" opens one, as the parser reads it.
+    {
+        juce::String error;
+        auto element = parseText (
+            R"(<preset name="a" flag="0" product_name="Quib MORVIKET"><!---><x> --></preset>)", error);
+        ASSERT_NE (element, nullptr) << error;
+        EXPECT_EQ (element->getNumChildElements(), 0);
+    }
+
+    // Inputs that once hung or crashed the parser end, refused or read.
+    for (const auto& file :
+         juce::File (QM_PRESET_FUZZ_REGRESSIONS).findChildFiles (juce::File::findFiles, false))
+    {
+        juce::String error;
+        zq::OutsideXml::readFile (file, error);
     }
 
     juce::String error;
