@@ -14,6 +14,7 @@ struct BiquadCoefficients
     float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
 
     static BiquadCoefficients of (const Biquad& f) { return {f.b0, f.b1, f.b2, f.a1, f.a2}; }
+    bool isFlat() const { return b0 == 1.0f && b1 == 0.0f && b2 == 0.0f && a1 == 0.0f && a2 == 0.0f; }
 };
 
 struct FirstOrderCoefficients
@@ -21,6 +22,7 @@ struct FirstOrderCoefficients
     float b0 = 1.0f, b1 = 0.0f, a1 = 0.0f;
 
     static FirstOrderCoefficients of (const FirstOrderFilter& f) { return {f.b0, f.b1, f.a1}; }
+    bool isFlat() const { return b0 == 1.0f && b1 == 0.0f && a1 == 0.0f; }
 };
 
 inline void loadCoefficients (lanes::Biquad& f, const BiquadCoefficients (&c)[2])

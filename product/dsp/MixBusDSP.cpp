@@ -313,6 +313,9 @@ void MixBusDSP::applyCoefficients_ (const Coefficients& c)
     lowFrequencyFactor = c.lowFrequencyFactor;
     crosstalkAmount = c.crosstalkAmount;
     crosstalkDelay = c.crosstalkDelay;
+    emphasisFlat = c.preEmphasis[0].isFlat() && c.preEmphasis[1].isFlat() && c.deEmphasis[0].isFlat() &&
+                   c.deEmphasis[1].isFlat();
+    toleranceFlat = c.tolerance[0].isFlat() && c.tolerance[1].isFlat();
     loadCoefficients (lowPass, c.lowPass);
     loadCoefficients (voicing, c.voicing);
     loadCoefficients (tolerance, c.tolerance);
@@ -368,7 +371,8 @@ void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, i
     const lanes::HardClip lowClip = lowFrequencyClip, outClip = outputClip;
 
     // Stage by stage over the frame, so that each loop carries only a few recursions and the
-    // processor overlaps consecutive samples.
+    // processor overlaps consecutive samples. Flat filters (no emphasis, tolerance off) are not
+    // run; they take the state that running them would give them.
     Lanes y[frameSize];
     for (int i = 0; i < frameSize; ++i)
     {
@@ -376,18 +380,47 @@ void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, i
         const Lanes v = (lowClip.process (lp.process (x) * lowFrequencyGain) + x) * post;
         metered[0].data[i] = v[0];
         metered[1].data[i] = v[1];
-        y[i] = pre.process (v);
+        y[i] = v;
     }
-    for (auto& v : y)
-        v = clip.processRarelyNegative (v);
-    for (auto& v : y)
-        v = outClip.process (tol.process (voice.process (v)));
+    if (emphasisFlat)
+        pre.x1 = pre.y1 = y[frameSize - 1];
+    else
+        for (auto& v : y)
+            v = pre.process (v);
+
+    // The negative knee (-8) is seldom reached: its side is only worked out in frames that do.
+    if (clip.reachesNegativeKnee (y, frameSize))
+        for (auto& v : y)
+            v = clip.process (v);
+    else
+        for (auto& v : y)
+            v = clip.processPositive (v);
+
+    if (toleranceFlat)
+    {
+        Lanes previous{}, last{};
+        for (auto& v : y)
+        {
+            previous = last;
+            last = voice.process (v);
+            v = outClip.process (last);
+        }
+        tol.x2 = tol.y2 = previous;
+        tol.x1 = tol.y1 = last;
+    }
+    else
+        for (auto& v : y)
+            v = outClip.process (tol.process (voice.process (v)));
+
     for (int i = 0; i < frameSize; ++i)
     {
-        const Lanes v = de.process (hp2.process (hp1.process (y[i])));
-        outL[i] = v[0];
-        outR[i] = v[1];
+        const Lanes v = hp2.process (hp1.process (y[i]));
+        y[i] = emphasisFlat ? v : de.process (v);
+        outL[i] = y[i][0];
+        outR[i] = y[i][1];
     }
+    if (emphasisFlat)
+        de.x1 = de.y1 = y[frameSize - 1];
     for (auto* f : {&lp, &voice, &tol})
         f->settleState();
     for (auto* f : {&hp1, &hp2, &pre, &de})

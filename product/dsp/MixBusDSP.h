@@ -102,6 +102,8 @@ private:
 
     // Audio side.
     bool channelRole = true;
+    bool emphasisFlat = false;
+    bool toleranceFlat = false;
     float inputGain = 1.0f;
     float mixGain = 1.0f;
     float lowFrequencyFactor = 4.0f;

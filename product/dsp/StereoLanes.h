@@ -5,6 +5,14 @@
 // second phase. The filters here only run difference equations; their coefficients are designed
 // by the library's filter classes and copied in (see DeskCoefficients.h).
 
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define QM_LANES_SSE 1
+#elif defined(__ARM_NEON)
+#include <arm_neon.h>
+#define QM_LANES_NEON 1
+#endif
+
 namespace lanes
 {
 using Lanes = float __attribute__ ((vector_size (16)));
@@ -31,6 +39,26 @@ inline Lanes settle (Lanes v)
     return select ((v < tiny) & (v > -tiny), Lanes{}, v);
 }
 
+// Plain minimum and maximum (the signal carries no NaN).
+#if QM_LANES_SSE
+inline Lanes minimum (Lanes a, Lanes b)
+{
+    return (Lanes)_mm_min_ps ((__m128)a, (__m128)b);
+}
+inline Lanes maximum (Lanes a, Lanes b)
+{
+    return (Lanes)_mm_max_ps ((__m128)a, (__m128)b);
+}
+#elif QM_LANES_NEON
+inline Lanes minimum (Lanes a, Lanes b)
+{
+    return (Lanes)vminq_f32 ((float32x4_t)a, (float32x4_t)b);
+}
+inline Lanes maximum (Lanes a, Lanes b)
+{
+    return (Lanes)vmaxq_f32 ((float32x4_t)a, (float32x4_t)b);
+}
+#else
 inline Lanes minimum (Lanes a, Lanes b)
 {
     return select (a < b, a, b);
@@ -38,6 +66,11 @@ inline Lanes minimum (Lanes a, Lanes b)
 inline Lanes maximum (Lanes a, Lanes b)
 {
     return select (a > b, a, b);
+}
+#endif
+inline bool anyLane (Mask m)
+{
+    return (m[0] | m[1] | m[2] | m[3]) != 0;
 }
 
 // sin(t) for t in [0, pi/2], to float rounding (Taylor series to t^11, error below 6e-8).
@@ -101,11 +134,7 @@ struct HardClip
 {
     Lanes positive = splat (1.0f), negative = splat (-1.0f);
 
-    Lanes process (Lanes x) const
-    {
-        x = select (x > positive, positive, x);
-        return select (x < negative, negative, x);
-    }
+    Lanes process (Lanes x) const { return maximum (minimum (x, positive), negative); }
 };
 
 // Sine knee: unchanged between the knees, a quarter sine from each knee up to its limit, the
@@ -130,32 +159,42 @@ struct SineKnee
         negativeReciprocal = splat (1.0f / (negLimit - negKnee));
     }
 
-    Lanes positiveSide (Lanes x) const
+    // Both sides with one sine: each lane takes the knee, span and limit of the side it is on.
+    Lanes process (Lanes x) const
+    {
+        const Lanes halfPi = splat (1.5707964f);
+        const Mask up = x > positiveKnee;
+        const Lanes knee = select (up, positiveKnee, negativeKnee);
+        const Lanes span = select (up, positiveSpan, negativeSpan);
+        const Lanes t = (x - knee) * select (up, positiveReciprocal, negativeReciprocal);
+        const Lanes curved = knee + span * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
+        const Lanes shaped = select (t < halfPi, curved, select (up, positiveLimit, negativeLimit));
+        return select (up | (x < negativeKnee), shaped, x);
+    }
+
+    // The positive side only, for signals that stay above the negative knee.
+    Lanes processPositive (Lanes x) const
     {
         const Lanes halfPi = splat (1.5707964f);
         const Lanes t = (x - positiveKnee) * positiveReciprocal;
-        const Lanes knee = positiveKnee + positiveSpan * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
-        return select (x > positiveKnee, select (t < halfPi, knee, positiveLimit), x);
+        const Lanes curved =
+            positiveKnee + positiveSpan * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
+        return select (x > positiveKnee, select (t < halfPi, curved, positiveLimit), x);
     }
 
-    Lanes negativeSide (Lanes x, Lanes y) const
-    {
-        const Lanes halfPi = splat (1.5707964f);
-        const Lanes t = (x - negativeKnee) * negativeReciprocal;
-        const Lanes knee = negativeKnee + negativeSpan * sineQuarter (minimum (maximum (t, Lanes{}), halfPi));
-        return select (x < negativeKnee, select (t < halfPi, knee, negativeLimit), y);
-    }
-
-    Lanes process (Lanes x) const { return negativeSide (x, positiveSide (x)); }
-
-    // For a negative knee that the signal rarely reaches: its side is only worked out when needed.
+    // For a negative knee that the signal rarely reaches.
     Lanes processRarelyNegative (Lanes x) const
     {
-        const Lanes y = positiveSide (x);
-        const Mask below = x < negativeKnee;
-        if ((below[0] | below[1] | below[2] | below[3]) == 0)
-            return y;
-        return negativeSide (x, y);
+        return anyLane (x < negativeKnee) ? process (x) : processPositive (x);
+    }
+
+    // Whether any of `count` vectors reaches below the negative knee.
+    bool reachesNegativeKnee (const Lanes* x, int count) const
+    {
+        Lanes lowest = x[0];
+        for (int i = 1; i < count; ++i)
+            lowest = minimum (lowest, x[i]);
+        return anyLane (lowest < negativeKnee);
     }
 };
 
