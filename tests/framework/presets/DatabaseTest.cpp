@@ -210,6 +210,14 @@ TEST (PresetDatabase, IndexFollowsStoredOrderAndRepairsIt)
         EXPECT_EQ (content, juce::MemoryBlock ("\x03", 1));
     }
     EXPECT_EQ (sqliteCli (file, "SELECT name, bankindex FROM banks ORDER BY bankindex"), "B|0\nC|1\nA|2");
+
+    // Another program's change shows once the index is rebuilt.
+    PresetManager library (product, 0, file);
+    ASSERT_TRUE (library.open (false, false));
+    sqliteCli (file, "UPDATE banks SET name = 'Outside' WHERE bankid = 1");
+    EXPECT_EQ (bankNames (library), "B C A");
+    ASSERT_TRUE (library.reloadIndex());
+    EXPECT_EQ (bankNames (library), "B C Outside");
     EXPECT_EQ (
         sqliteCli (file, "SELECT presetid, presetindex FROM presets WHERE bankid = 2 ORDER BY presetindex"),
         "11|0\n12|1\n10|2");
