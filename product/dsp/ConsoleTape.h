@@ -16,7 +16,8 @@
 //
 // Thread: processFrame on the audio thread; the setters, setMode, getMeterLevel and decayMeters
 // may come from one control thread while frames run, without locks on the audio thread (see the
-// sections). prepare and reset are configuration calls, made while no frame runs.
+// sections); meter decays asked for there take effect with the next frame. prepare and reset are
+// configuration calls, made while no frame runs.
 // Latency: 4 samples while oversampling is on (the tape's oversampler, or its matching delay
 // while the tape is off), else none. Mono or stereo: more inputs are processed as their first
 // two; with one channel every further output carries that channel.

@@ -128,6 +128,18 @@ TEST (ConsoleTape, MetersFollowTheirCalibrationFullScaleAndFloor)
     EXPECT_EQ (rig.effect.getMeterLevel (ConsoleTape::meterTapeOutput), -10000.0f);
 }
 
+TEST (ConsoleTape, DecayingTheMetersLetsThemFallByTheElapsedTime)
+{
+    DeskRig rig;
+    rig.set (ConsoleTape::rowMeterInputMode, 1.0f);
+    rig.render ({desktest::sine (1000.0, rate, 0.1f, 44032), desktest::sine (1000.0, rate, 0.1f, 44032)});
+    const float before = rig.effect.getMeterLevel (ConsoleTape::meterConsoleInput);
+    rig.effect.decayMeters (670); // one release time: a factor of e
+    rig.render ({Signal (32, 0.0f), Signal (32, 0.0f)}, 32);
+    EXPECT_NEAR (rig.effect.getMeterLevel (ConsoleTape::meterConsoleInput), before - 20.0 * std::log10 (M_E),
+                 0.1);
+}
+
 TEST (ConsoleTape, InputTrimDrivesTheChannelsMixLevelAndAThirdOfItsTrim)
 {
     // Post gain = trim/3 dB + mix level/5 dB: +6 dB Input Trim reads 3.2 dB higher on meter 0.
