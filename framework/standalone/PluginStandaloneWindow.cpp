@@ -1,8 +1,8 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 
+#include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
-#include "framework/standalone/StandaloneProduct.h"
 
 namespace zq
 {

@@ -4,7 +4,7 @@
 //   qm_e2e_reference state-set <parameterId> <v>   prints the base-64 state after setting the
 //                                                   parameter's normalised value
 //   qm_e2e_reference state-get <state> <parameterId>  prints the parameter's value in that state
-#include "framework/standalone/StandaloneProduct.h"
+#include "framework/plugin/PluginCore.h"
 #include "tests/e2e/TestSignal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "tests/framework/standalone/fake/FakeProduct.h"
 
-#include "framework/standalone/StandaloneProduct.h"
+#include "framework/plugin/PluginCore.h"
 
 namespace fakeproduct
 {
