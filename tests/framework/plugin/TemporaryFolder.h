@@ -5,12 +5,14 @@
 namespace qmtest
 {
 // A fresh folder in the system's temporary folder, deleted with everything in it at the end.
+// Named by a UUID: CTest runs each test case as its own process, in parallel, and a
+// "first free name" would hand two of them the same folder.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quib-test", ""))
+                      .getChildFile ("quib-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
