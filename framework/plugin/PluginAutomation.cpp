@@ -70,8 +70,8 @@ void PluginAutomation::applyHostValue_ (bool changed)
         deferredCaller->collect (changed);
         deferredCaller->notify();
 
-        auto* processor = owner.getProcessorForHost();
-        if (processor == nullptr || !processor->isNonRealtime())
+        // The processor the host drives is the core itself whenever it has automation.
+        if (!owner.isNonRealtime())
             return;
 
         // Offline rendering does not wait for the message thread: apply here unless it came first.

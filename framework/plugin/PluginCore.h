@@ -55,6 +55,9 @@ public:
         savedValueChangedFlag = 0x100
     };
 
+    // Open to whoever builds the settings.
+    using juce::AudioProcessor::BusesProperties;
+
     struct Settings
     {
         Settings();
@@ -259,6 +262,7 @@ private:
         int openCount = 0;
     };
 
+    class SetupChangeForwarder;
     class BpmNotifierToPluginCoreListeners;
     class BusesLayoutChangeNotifier;
     class SampleRateChangeNotifier;
@@ -289,6 +293,7 @@ private:
     int loadingNesting = 0;
 
     std::unique_ptr<SetupSlotRunner> runner;
+    std::unique_ptr<SetupChangeForwarder> setupChangeForwarder;
     HostEventsReceiver hostEvents;
     UndoHistory undoHistory;
     std::vector<PluginAutomation*> automations; // owned by the juce::AudioProcessor

@@ -4,11 +4,10 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
+#include "tests/framework/plugin/CoreTestSupport.h"
 #include "tests/framework/plugin/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
-#include <iostream>
-#include <sstream>
 
 namespace
 {
@@ -28,22 +27,6 @@ protected:
         return resourcesLoad;
     }
     void addPreferences (zq::PreferencesSet&) override { ++preferencesHookCalls; }
-};
-
-// Captures what is written to the standard error stream during its life.
-class CapturedErrors
-{
-public:
-    CapturedErrors()
-        : previous (std::cerr.rdbuf (captured.rdbuf()))
-    {
-    }
-    ~CapturedErrors() { std::cerr.rdbuf (previous); }
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
 };
 
 class PluginResourcesTest : public ::testing::Test
@@ -292,7 +275,7 @@ TEST_F (PluginResourcesTest, DatabaseFailuresNeverStopTheStart)
 {
     installVersion ("1.2.5"); // no factory database at all
     settings.restoreUserDatabase = true;
-    CapturedErrors errors;
+    coretest::CapturedErrors errors;
     HookedResources resources (settings);
     EXPECT_TRUE (resources.initialise());
     EXPECT_FALSE (resources.getFactoryPresetManager()->isOpen());
