@@ -121,6 +121,15 @@ public:
     FakeSetup& setup() { return *static_cast<FakeSetup*> (getSetup()); }
     FakeAutomation& automation (const juce::String& id);
 
+    void handleStateLoaded (int kind) override { statesLoaded.push_back (kind); }
+    void handleSetupAboutToChange (int, zq::PluginSetup* incoming) override
+    {
+        incomingSetups.push_back (incoming);
+    }
+    void handleSetupChanged (int, zq::PluginSetup* previous) override { previousSetups.push_back (previous); }
+
+    std::vector<int> statesLoaded;
+    std::vector<zq::PluginSetup*> incomingSetups, previousSetups;
     int midiMessagesHandled = 0;
     bool handleMidiMessage (const juce::MidiMessage&) override
     {

@@ -239,6 +239,35 @@ TEST_F (CoreTest, NestedLoadsGiveOneLoadingPairAndListenersMayLeave)
     core->removeListener (&staying);
 }
 
+TEST_F (CoreTest, LoadingIntoANewSetupSwapsItInOnlyWhenItLoaded)
+{
+    core->setLoadStateInPlace (false);
+    core->setParameterNormalisedValue ("gain", 0.6f, false, nullptr);
+    core->setParameterBoolValue ("power", false, false, nullptr);
+    auto preset = core->createStateXml (1);
+    core->setParameterNormalisedValue ("gain", 0.2f, false, nullptr);
+    auto* before = core->getSetup();
+
+    // No audio runs here: the hand-over times out and the message thread swaps.
+    EXPECT_EQ (core->loadState (preset.get(), 1), "");
+    auto* after = core->getSetup();
+    EXPECT_NE (after, before);
+    EXPECT_EQ (core->incomingSetups, std::vector<zq::PluginSetup*>{after});
+    EXPECT_EQ (core->previousSetups, std::vector<zq::PluginSetup*>{before});
+    EXPECT_EQ (core->statesLoaded, std::vector<int>{1});
+    EXPECT_NEAR (normalised ("gain"), 0.6f, 1e-6f);
+    EXPECT_FALSE (after->getParameterBoolValue ("power"))
+        << "what the preset leaves out keeps its current value";
+    EXPECT_EQ (fake::control().setupsAlive.load(), 2)
+        << "the old setup plays out its tail in a spillover slot";
+
+    auto broken = brokenState (*core, 9.0f);
+    EXPECT_TRUE (core->loadState (broken.get(), 0).isNotEmpty());
+    EXPECT_EQ (core->getSetup(), after) << "a setup that failed to load is not swapped in";
+    EXPECT_NEAR (normalised ("gain"), 0.6f, 1e-6f);
+    EXPECT_EQ (fake::control().setupsAlive.load(), 2) << "the one that failed is gone";
+}
+
 TEST_F (CoreTest, SourcePresetNotifiesOnlyRealChangesWhenAsked)
 {
     core->setSourcePreset ("B", "P", "1", false);
