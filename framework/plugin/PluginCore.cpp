@@ -1,5 +1,7 @@
 #include "framework/plugin/PluginCore.h"
 
+#include "framework/plugin/PluginEditorComponent.h"
+
 #include "framework/plugin/FailedAudioProcessor.h"
 #include "framework/plugin/PluginAutomation.h"
 #include "framework/plugin/PluginResources.h"
@@ -721,9 +723,7 @@ bool PluginCore::shouldConfirmLosingChanges()
 
 juce::AudioProcessorEditor* PluginCore::createEditor()
 {
-    // The editor component that hosts createEditorContent() is not part of this
-    // library yet.
-    return nullptr;
+    return new PluginEditorComponent (*this);
 }
 
 //==============================================================================
