@@ -416,9 +416,9 @@ juce::String PluginCore::loadIntoNewSetup_ (const juce::XmlElement& element, int
     auto* current = getSetup();
     auto fresh = createPluginSetup();
     fresh->setBuses (inputChannelSets, outputChannelSets);
-    if (fresh->getSampleRate() != sampleRate)
+    if (fresh->getSampleRate() != sampleRate.load())
     {
-        fresh->setSampleRate (sampleRate);
+        fresh->setSampleRate (sampleRate.load());
         fresh->prepareEngine();
     }
     fresh->getEngine()->setBpm (getEngineBpm (current));
@@ -825,7 +825,7 @@ void PluginCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffe
         lastBlockTime = juce::Time::getMillisecondCounter();
         processedAnyBlock = true;
         runner->render (const_cast<float**> (buffer.getArrayOfWritePointers()),
-                        buffer.getArrayOfReadPointers(), numSamples, busesLayout, sampleRate);
+                        buffer.getArrayOfReadPointers(), numSamples, busesLayout, sampleRate.load());
     }
 
     if (acceptsMidi() && !midi.isEmpty())

@@ -152,7 +152,7 @@ public:
     float getCoreBpm() const { return coreBpm.load(); }
     float getHostBpm() const { return hostBpm.load(); }
     double getPpqPosition() const { return ppqPosition.load(); }
-    float getCoreSampleRate() const { return sampleRate; }
+    float getCoreSampleRate() const { return sampleRate.load(); }
     // The tempo the engine is told: by the tempo source, from the host, the core or the setup.
     float getEngineBpm (const PluginSetup* setupConcerned) const;
 
@@ -280,9 +280,10 @@ private:
     const bool latencyReporting;
     std::atomic<int> lastReportedLatency{0};
 
+    // Changed only while no block runs (the host prepares between blocks); read by every block.
     juce::Array<juce::AudioChannelSet> inputChannelSets, outputChannelSets;
     BusesLayout busesLayout;
-    float sampleRate = 0.0f;
+    std::atomic<float> sampleRate{0.0f};
 
     std::atomic<int> bpmSource{hostBpmSource};
     std::atomic<float> coreBpm{120.0f};

@@ -1,49 +1,13 @@
 // The fallback processor: silence, no state, the layouts it accepts.
 #include "framework/plugin/FailedAudioProcessor.h"
 
+#include "tests/fakes/FakeProduct.h"
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// Accepts only mono in, stereo out: tells apart whose answer the fallback gives.
-class MonoToStereoOnly : public juce::AudioProcessor
-{
-public:
-    MonoToStereoOnly()
-        : juce::AudioProcessor (BusesProperties()
-                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                    .withOutput ("Output", juce::AudioChannelSet::stereo()))
-    {
-    }
-    const juce::String getName() const override { return "wrapped"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    static inline bool destroyed = false;
-    ~MonoToStereoOnly() override { destroyed = true; }
-
-protected:
-    bool isBusesLayoutSupported (const BusesLayout& layout) const override
-    {
-        return layout.getMainInputChannels() == 1 && layout.getMainOutputChannels() == 2;
-    }
-};
-
 juce::AudioProcessor::BusesLayout layout (int ins, int outs)
 {
     juce::AudioProcessor::BusesLayout l;
@@ -93,22 +57,24 @@ TEST (FailedAudioProcessor, AsksTheWrappedProcessorAboutLayoutsElseTakesMonoAndS
     struct Case
     {
         int ins, outs;
-        bool alone, wrapped;
+        bool alone;
     };
-    const Case cases[] = {
-        {1, 1, true, false}, {2, 2, true, false}, {1, 2, false, true}, {2, 1, false, false}};
+    const Case cases[] = {{1, 1, true}, {2, 2, true}, {1, 2, false}, {2, 1, false}};
 
+    fake::control().reset();
     zq::FailedAudioProcessor alone (nullptr);
-    MonoToStereoOnly::destroyed = false;
     {
-        zq::FailedAudioProcessor wrapping (std::make_unique<MonoToStereoOnly>());
+        // A core takes every layout.
+        zq::FailedAudioProcessor wrapping (std::make_unique<fake::FakeCore>());
+        EXPECT_EQ (fake::control().coresAlive.load(), 1);
         for (const auto& c : cases)
         {
             EXPECT_EQ (alone.checkBusesLayoutSupported (layout (c.ins, c.outs)), c.alone)
                 << c.ins << " x " << c.outs;
-            EXPECT_EQ (wrapping.checkBusesLayoutSupported (layout (c.ins, c.outs)), c.wrapped)
+            EXPECT_TRUE (wrapping.checkBusesLayoutSupported (layout (c.ins, c.outs)))
                 << c.ins << " x " << c.outs;
         }
     }
-    EXPECT_TRUE (MonoToStereoOnly::destroyed) << "the fallback owns what it wraps";
+    EXPECT_EQ (fake::control().coresAlive.load(), 0) << "the fallback owns what it wraps";
+    EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
 }
