@@ -1,9 +1,8 @@
 #include "framework/plugin/PluginCore.h"
 
-#include "framework/plugin/PluginEditorComponent.h"
-
 #include "framework/plugin/FailedAudioProcessor.h"
 #include "framework/plugin/PluginAutomation.h"
+#include "framework/plugin/PluginEditorComponent.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/plugin/SetupSlotRunner.h"
@@ -61,52 +60,68 @@ private:
     PluginCore& core;
 };
 
+// Calls one listener operation on every listener, on the message thread; the tempo's from a
+// real-time-safe notifier (the audio thread raises it), the others from an ASAP updater.
+class PluginCore::ListenerCall
+{
+public:
+    ListenerCall (PluginCore& c, void (Listener::*operationToCall) (PluginCore&))
+        : core (c)
+        , operation (operationToCall)
+    {
+    }
+    void run() const
+    {
+        core.callListeners_ ([this] (Listener& l) { (l.*operation) (core); });
+    }
+
+private:
+    PluginCore& core;
+    void (Listener::*operation) (PluginCore&);
+};
+
 class PluginCore::BpmNotifierToPluginCoreListeners : public RealtimeSafeNotifier
 {
 public:
     explicit BpmNotifierToPluginCoreListeners (PluginCore& c)
-        : core (c)
+        : call (c, &Listener::bpmChanged)
     {
     }
-    void handleNotification() override
-    {
-        core.callListeners_ ([this] (Listener& l) { l.bpmChanged (core); });
-    }
+    void handleNotification() override { call.run(); }
 
 private:
-    PluginCore& core;
+    ListenerCall call;
 };
 
-class PluginCore::BusesLayoutChangeNotifier : public AsapUpdater
+class PluginCore::ListenerUpdater : public AsapUpdater
+{
+public:
+    ListenerUpdater (PluginCore& c, void (Listener::*operation) (PluginCore&))
+        : call (c, operation)
+    {
+    }
+    void handleAsapUpdate() override { call.run(); }
+
+private:
+    ListenerCall call;
+};
+
+class PluginCore::BusesLayoutChangeNotifier : public ListenerUpdater
 {
 public:
     explicit BusesLayoutChangeNotifier (PluginCore& c)
-        : core (c)
+        : ListenerUpdater (c, &Listener::busesLayoutChanged)
     {
     }
-    void handleAsapUpdate() override
-    {
-        core.callListeners_ ([this] (Listener& l) { l.busesLayoutChanged (core); });
-    }
-
-private:
-    PluginCore& core;
 };
 
-class PluginCore::SampleRateChangeNotifier : public AsapUpdater
+class PluginCore::SampleRateChangeNotifier : public ListenerUpdater
 {
 public:
     explicit SampleRateChangeNotifier (PluginCore& c)
-        : core (c)
+        : ListenerUpdater (c, &Listener::sampleRateChanged)
     {
     }
-    void handleAsapUpdate() override
-    {
-        core.callListeners_ ([this] (Listener& l) { l.sampleRateChanged (core); });
-    }
-
-private:
-    PluginCore& core;
 };
 
 //==============================================================================

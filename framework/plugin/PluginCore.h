@@ -263,6 +263,8 @@ private:
     };
 
     class SetupChangeForwarder;
+    class ListenerCall;
+    class ListenerUpdater;
     class BpmNotifierToPluginCoreListeners;
     class BusesLayoutChangeNotifier;
     class SampleRateChangeNotifier;
