@@ -1,4 +1,4 @@
-# Shared by scripts/run-app, tests/e2e/run-e2e and bench/standalone: a virtual display, JACK's
+# Shared by scripts/run-app, tests/e2e/run-e2e and bench/app/measure-startup: a virtual display, JACK's
 # dummy driver, the folder bases of the application, and processes ended by their pids.
 # Source it; it defines functions only.
 
@@ -40,17 +40,6 @@ headless_stop_all() { # newest first, so that clients go before their servers
     headless_end "${headless_pids[$i]}"
   done
   headless_pids=()
-
-# JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
-# that start it take this lock first, so that test runs of several checkouts queue up instead of
-# failing; it is held on file descriptor 9 until the script ends.
-headless_lock_application() { # seconds to wait
-  exec 9> "${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
-  if ! flock -n 9; then
-    echo "waiting for another run of the application on this machine to end" >&2
-    flock -w "$1" 9 || { echo "still running after $1 s; giving up" >&2; return 1; }
-  fi
-}
 }
 
 headless_wait_exit() { # pid seconds: true when it ended in time
