@@ -87,14 +87,14 @@ void PluginResources::setInitialisationError (const juce::String& message)
     initialisationError() = message;
 }
 
-juce::File PluginResources::getUserFolder() const
+juce::File PluginResources::userFolderOf (const Settings& folders)
 {
-    return settings.userBaseFolder.getChildFile (settings.makerName).getChildFile (settings.productName);
+    return folders.userBaseFolder.getChildFile (folders.makerName).getChildFile (folders.productName);
 }
 
-juce::File PluginResources::getSystemFolder() const
+juce::File PluginResources::systemFolderOf (const Settings& folders)
 {
-    return settings.systemBaseFolder.getChildFile (settings.makerName).getChildFile (settings.productName);
+    return folders.systemBaseFolder.getChildFile (folders.makerName).getChildFile (folders.productName);
 }
 
 juce::File PluginResources::getSharedFolder() const

@@ -56,8 +56,8 @@ public:
     bool isInitialised() const { return initialised; }
 
     const Settings& getSettings() const { return settings; }
-    juce::File getUserFolder() const;
-    juce::File getSystemFolder() const;
+    juce::File getUserFolder() const { return userFolderOf (settings); }
+    juce::File getSystemFolder() const { return systemFolderOf (settings); }
     juce::File getSharedFolder() const; // none unless the settings ask for one
 
     StuffRepository* getStuffRepository() const { return repository.get(); }
@@ -65,6 +65,10 @@ public:
     PreferencesSet* getPreferences() const { return preferences.get(); }
     PresetManager* getUserPresetManager() const { return userPresetManager.get(); }
     PresetManager* getFactoryPresetManager() const { return factoryPresetManager.get(); }
+
+    // The folders the given settings name, for whoever needs them without resources.
+    static juce::File userFolderOf (const Settings&);
+    static juce::File systemFolderOf (const Settings&);
 
     static PluginResources* getInstance();
     static bool isInstanceInitialised();

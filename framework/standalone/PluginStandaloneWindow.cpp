@@ -97,10 +97,7 @@ juce::File PluginStandaloneWindow::getSettingsFile()
         return resources->getUserFolder().getChildFile (settingsFileName);
 
     // Without resources (the fallback processor runs) the settings still go where they would.
-    const PluginResources::Settings defaults;
-    return defaults.userBaseFolder.getChildFile (defaults.makerName)
-        .getChildFile (defaults.productName)
-        .getChildFile (settingsFileName);
+    return PluginResources::userFolderOf (PluginResources::Settings()).getChildFile (settingsFileName);
 }
 
 void PluginStandaloneWindow::restorePosition_()
