@@ -1,0 +1,79 @@
+#include "product/engine/Core.h"
+
+#include "framework/plugin/PluginResources.h"
+
+namespace
+{
+zq::PluginCore::Settings coreSettings()
+{
+    return zq::PluginCore::Settings()
+        .withPpqForwarding (false)
+        .withUndoOnGestureEnd (false)
+        .withLatencyReporting (true);
+}
+
+constexpr juce::int32 fourCharacters (const char (&code)[5])
+{
+    return (juce::int32) (((juce::uint32)code[0] << 24) | ((juce::uint32)code[1] << 16) |
+                          ((juce::uint32)code[2] << 8) | (juce::uint32)code[3]);
+}
+
+// In host index order.
+const char* const automatedIds[] = {
+    "power",
+    "console_power",
+    "console_model",
+    "input_trim",
+    "mic_pre_enable",
+    "mix_level",
+    "tolerance_enable",
+    "meter_input_mode",
+    "meter_output_mode",
+    "tape_power",
+    "rec_level",
+    "play_level",
+    "tape_speed",
+    "bias",
+    "wow_flutter",
+    "meter_tape_mode",
+    "meter_tape_source",
+    "link_tape_levels",
+};
+} // namespace
+
+Core::Core()
+    : QuibsCore (coreSettings(), false)
+{
+    if (!zq::PluginResources::isInstanceInitialised() || getSetup() == nullptr)
+        return;
+    for (const auto* id : automatedIds)
+        addAutomation (std::make_unique<Automation> (*this, zq::ParameterId (0, id)));
+}
+
+std::unique_ptr<juce::Component> Core::createEditorContent()
+{
+    // The product editor takes this place once its asset boxes are installed.
+    return createErrorMessageLabel (
+        "Error loading graphic resources.\n\nTo fix the issue, please re-install\n"
+        "Quib MORVIKET ver. 1.2.5");
+}
+
+juce::int32 Core::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                  const juce::AudioChannelSet& mainOutputLayout,
+                                                  bool idForAudioSuite) const
+{
+    const auto inputs = mainInputLayout.size();
+    const auto outputs = mainOutputLayout.size();
+    if (inputs == 1 && outputs == 1)
+        return idForAudioSuite ? fourCharacters ("jyaa") : fourCharacters ("jcaa");
+    if (inputs == 2 && outputs == 2)
+        return idForAudioSuite ? fourCharacters ("jyab") : fourCharacters ("jcab");
+    return QuibsCore::getAAXPluginIDForMainBusConfig (mainInputLayout, mainOutputLayout, idForAudioSuite);
+}
+
+std::unique_ptr<juce::AudioProcessor> zq::createPluginCore()
+{
+    auto core = std::make_unique<Core>();
+    core->markConstructed();
+    return zq::PluginCore::handOverToHost (std::move (core));
+}

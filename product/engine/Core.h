@@ -1,0 +1,19 @@
+#pragma once
+
+#include "family/QuibsCore.h"
+
+// The desk's plug-in core: its 18 host parameters, the framework settings it chooses, the
+// editor content, build number and id, and its AAX ids.
+class Core : public QuibsCore
+{
+public:
+    Core();
+
+    // The editor, or an error label while the editor's graphics are missing.
+    std::unique_ptr<juce::Component> createEditorContent() override;
+    int getBuildNumber() const override { return 2403; }
+    juce::String getBuildId() const override { return "20b43f960"; }
+    juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                const juce::AudioChannelSet& mainOutputLayout,
+                                                bool idForAudioSuite) const override;
+};

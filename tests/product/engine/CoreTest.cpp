@@ -1,0 +1,392 @@
+#include "product/engine/Core.h"
+
+#include "framework/plugin/FailedAudioProcessor.h"
+#include "framework/plugin/PluginResources.h"
+#include "framework/plugin/PluginSetup.h"
+#include "framework/presets/PresetManager.h"
+#include "tests/product/engine/InstalledProduct.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+float valueOf (zq::PluginCore& core, const char* id)
+{
+    return core.getSetup()->getParameter (zq::ParameterId (id))->getUserValue();
+}
+
+void setNormalised (zq::PluginCore& core, const char* id, float value)
+{
+    core.setParameterNormalisedValue (zq::ParameterId (id), value, true, nullptr);
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+// The user folder's files, hidden ones included, so that leftovers of a write show.
+juce::StringArray filesIn (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
+        names.add (entry.getFile().getFileName());
+    names.sort (false);
+    return names;
+}
+
+juce::int32 code (const char* text)
+{
+    return (juce::int32)juce::ByteOrder::bigEndianInt (text);
+}
+
+struct Listener : QuibsCoreListener
+{
+    void abSlotChanged (QuibsCore&) override { calls.add ("ab"); }
+    void scribbleAdded (QuibsCore&, int id) override { calls.add ("added " + juce::String (id)); }
+    void scribbleRemoved (QuibsCore&, int id) override { calls.add ("removed " + juce::String (id)); }
+    void scribbleTextChanged (QuibsCore&, int id) override { calls.add ("text " + juce::String (id)); }
+    void scribbleHeightChanged (QuibsCore&, int id) override { calls.add ("height " + juce::String (id)); }
+    void scribblePositionChanged (QuibsCore&, int id) override
+    {
+        calls.add ("position " + juce::String (id));
+    }
+    juce::StringArray calls;
+};
+
+// A kind-1 state whose rec level differs from the default, made by a core of its own.
+juce::MemoryBlock presetStateWithRecLevel (float normalised)
+{
+    Core core;
+    setNormalised (core, "rec_level", normalised);
+    juce::MemoryBlock state;
+    core.writeStateBinary (state, zq::PluginCore::presetState);
+    return state;
+}
+} // namespace
+
+TEST (Core, StartUpFileMatrix)
+{
+    enum class Initial
+    {
+        missing,
+        empty,
+        present
+    };
+    struct Case
+    {
+        const char* name;
+        Initial initial;
+        bool defaultBefore; // a stale "default.bin" is there already
+    };
+    const Case cases[] = {
+        {"first start", Initial::missing, false},
+        {"initial missing, stale default", Initial::missing, true},
+        {"initial empty", Initial::empty, false},
+        {"initial present", Initial::present, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        producttest::InstalledProduct installed;
+        const auto defaultFile = installed.userFolder().getChildFile ("default.bin");
+        const auto initialFile = installed.userFolder().getChildFile ("initial.bin");
+        {
+            // A first core makes the folders; its files are replaced below.
+            Core first;
+            ASSERT_NE (first.getSetup(), nullptr) << zq::PluginResources::getInitialisationError();
+            const auto changed = presetStateWithRecLevel (0.8f);
+            defaultFile.deleteFile();
+            initialFile.deleteFile();
+            if (c.defaultBefore)
+                defaultFile.replaceWithData (changed.getData(), changed.getSize());
+            if (c.initial == Initial::empty)
+                initialFile.create(); // replaceWithData would delete an empty file
+            if (c.initial == Initial::present)
+                initialFile.replaceWithData (changed.getData(), changed.getSize());
+        }
+
+        Core core;
+        ASSERT_NE (core.getSetup(), nullptr);
+        EXPECT_FALSE (core.isDirty());
+        ASSERT_EQ (core.getUndoHistory().getNumSteps(), 1);
+        EXPECT_EQ (core.getUndoHistory().getStepName (0), "Initial Preset");
+
+        // "default.bin" always holds a fresh setup's state.
+        const auto defaultBytes = bytesOf (defaultFile);
+        const auto initialBytes = bytesOf (initialFile);
+        {
+            Core check; // writes "default.bin" again
+            ASSERT_EQ (check.setState (defaultBytes.getData(), (int)defaultBytes.getSize(), 1), "");
+            EXPECT_EQ (valueOf (check, "rec_level"), 0.0f);
+        }
+
+        switch (c.initial)
+        {
+            case Initial::missing:
+                EXPECT_EQ (initialBytes, defaultBytes);
+                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+                EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
+                break;
+            case Initial::empty:
+                EXPECT_EQ (initialBytes.getSize(), 0u);
+                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "");
+                EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
+                break;
+            case Initial::present:
+                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+                EXPECT_NEAR (valueOf (core, "rec_level"), 14.4f, 1e-3f);
+                break;
+        }
+        const auto leftovers = filesIn (installed.userFolder());
+        for (const auto& name : leftovers)
+            EXPECT_TRUE (name == "default.bin" || name == "initial.bin" || name == "presets.db" ||
+                         name == "preferences.xml")
+                << name;
+    }
+}
+
+TEST (Core, ABSlotsSwitchAndCopy)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    Listener listener;
+    core.addListener (&listener);
+
+    setNormalised (core, "rec_level", 0.75f);
+    core.setDirty (true, false);
+    EXPECT_TRUE (core.isSlotA());
+
+    core.selectABSlot (true, true);
+    EXPECT_TRUE (listener.calls.isEmpty()) << "selecting the slot shown does nothing";
+
+    core.selectABSlot (false, true);
+    EXPECT_FALSE (core.isSlotA());
+    EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (core.getUndoHistory().getStepName (0), "State loaded from host");
+    EXPECT_EQ (listener.calls, juce::StringArray ("ab"));
+
+    setNormalised (core, "bias", 1.0f);
+    core.selectABSlot (true, false);
+    EXPECT_EQ (valueOf (core, "rec_level"), 12.0f);
+    EXPECT_EQ (valueOf (core, "bias"), 0.0f);
+    EXPECT_TRUE (core.isDirty()) << "the dirty flag travels with its slot";
+    EXPECT_EQ (listener.calls.size(), 1) << "no notification asked for";
+
+    core.copyABSlot();
+    core.selectABSlot (false, true);
+    EXPECT_EQ (valueOf (core, "rec_level"), 12.0f);
+    EXPECT_EQ (valueOf (core, "bias"), 0.0f);
+    core.removeListener (&listener);
+}
+
+TEST (Core, ScribblesTravelWithTheState)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    Listener listener;
+    core.addListener (&listener);
+
+    core.setScribbleHeight (1, 10.0f, true);
+    EXPECT_TRUE (listener.calls.isEmpty());
+
+    core.addScribble ("louder", 10, 20, true, 32.0f);
+    core.addScribble ("gone", 0, 0, false, 1.0f);
+    EXPECT_TRUE (core.isDirty());
+    core.setDirty (false, false);
+
+    // Equal values and unknown ids change nothing.
+    core.setScribbleHeight (1, 32.0f, true);
+    core.setScribblePosition (1, 10, 20, true);
+    core.setScribbleText (1, "louder", true);
+    core.setScribbleText (99, "x", true);
+    core.removeScribble (99, true);
+    EXPECT_FALSE (core.isDirty());
+
+    core.setScribbleText (1, "much louder", true);
+    core.setScribbleHeight (1, 40.0f, true);
+    core.setScribblePosition (1, 11, 20, true);
+    core.removeScribble (2, true);
+    EXPECT_TRUE (core.isDirty());
+    EXPECT_EQ (listener.calls.joinIntoString (","), "added 1,text 1,height 1,position 1,removed 2");
+
+    // The other slot starts without them; switching brings them back.
+    core.selectABSlot (false, true);
+    EXPECT_TRUE (core.getQuibsSetup()->getScribbleIds().empty());
+    core.selectABSlot (true, true);
+    ASSERT_EQ (core.getQuibsSetup()->getScribbleIds(), std::vector<int>{1});
+
+    juce::MemoryBlock state;
+    core.getStateInformation (state);
+    Core other;
+    ASSERT_EQ (other.setState (state.getData(), (int)state.getSize(), 0), "");
+    const auto* scribble = other.getQuibsSetup()->getScribble (1);
+    ASSERT_NE (scribble, nullptr);
+    EXPECT_EQ (scribble->text, "much louder");
+    EXPECT_EQ (scribble->x, 11);
+    EXPECT_EQ (scribble->y, 20);
+    EXPECT_EQ (scribble->height, 40.0f);
+    core.removeListener (&listener);
+}
+
+TEST (Core, PresetsAndStateFilesLeavePowerAsItIs)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    auto& presets = *zq::PluginResources::getInstance()->getUserPresetManager();
+
+    setNormalised (core, "console_model", 1.0f);
+    setNormalised (core, "power", 1.0f);
+    ASSERT_TRUE (core.storePreset (presets, 0, 0, "Mine"));
+    const auto file = installed.userFolder().getChildFile ("mine.bin");
+    ASSERT_EQ (writeStateToFile (core, file, false, "x", "1"), "");
+
+    setNormalised (core, "console_model", 0.0f);
+    setNormalised (core, "power", 0.0f);
+    EXPECT_EQ (core.loadPreset (presets, 0, 0), "");
+    EXPECT_EQ (valueOf (core, "console_model"), 2.0f);
+    EXPECT_EQ (valueOf (core, "power"), 0.0f);
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Mine");
+
+    setNormalised (core, "console_model", 0.0f);
+    EXPECT_EQ (core.loadFromFile (file, "From file", ""), "");
+    EXPECT_EQ (valueOf (core, "console_model"), 2.0f);
+    EXPECT_EQ (valueOf (core, "power"), 0.0f);
+
+    // A host state carries power.
+    juce::MemoryBlock host;
+    core.getStateInformation (host);
+    setNormalised (core, "power", 1.0f);
+    EXPECT_EQ (core.setState (host.getData(), (int)host.getSize(), 0), "");
+    EXPECT_EQ (valueOf (core, "power"), 0.0f);
+}
+
+TEST (Core, WriteStateToFile)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    core.setDirty (true, false);
+    const auto folder = installed.userFolder().getChildFile ("a folder");
+    folder.createDirectory();
+    EXPECT_EQ (writeStateToFile (core, folder, true, "n", ""),
+               "\"" + folder.getFullPathName() + "\" already exists and is a directory");
+    const auto nowhere = installed.userFolder().getChildFile ("default.bin/inside.bin");
+    EXPECT_EQ (writeStateToFile (core, nowhere, true, "n", ""),
+               "Unable to write to \"" + nowhere.getFullPathName() + "\"");
+    EXPECT_TRUE (core.isDirty()) << "a failed write changes nothing";
+
+    const auto target = installed.userFolder().getChildFile ("state.bin");
+    target.replaceWithText ("old");
+    EXPECT_EQ (writeStateToFile (core, target, true, "Saved", "7"), "");
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Saved");
+    EXPECT_EQ (core.getSetup()->getSourcePresetId(), "7");
+    EXPECT_EQ (core.getUndoHistory().getNumSteps(), 1);
+    EXPECT_EQ (core.getUndoHistory().getStepName (0), "Saved");
+    juce::MemoryBlock expected;
+    core.writeStateBinary (expected, 1);
+    EXPECT_EQ (bytesOf (target), expected);
+}
+
+TEST (Core, HostInterface)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    const auto& automations = core.getAutomations();
+    ASSERT_EQ (automations.size(), 18u);
+    const char* ids[] = {"power",
+                         "console_power",
+                         "console_model",
+                         "input_trim",
+                         "mic_pre_enable",
+                         "mix_level",
+                         "tolerance_enable",
+                         "meter_input_mode",
+                         "meter_output_mode",
+                         "tape_power",
+                         "rec_level",
+                         "play_level",
+                         "tape_speed",
+                         "bias",
+                         "wow_flutter",
+                         "meter_tape_mode",
+                         "meter_tape_source",
+                         "link_tape_levels"};
+    for (size_t i = 0; i < automations.size(); ++i)
+    {
+        EXPECT_EQ (automations[i]->getParameterID(), juce::String ("xk") + ids[i]);
+        EXPECT_EQ (automations[i]->getName (100),
+                   core.getSetup()->getParameterName (zq::ParameterId (ids[i])));
+        EXPECT_EQ (automations[i]->getValue(), automations[i]->getDefaultValue()) << ids[i];
+        EXPECT_GE (automations[i]->getValue(), 0.0f);
+        EXPECT_LE (automations[i]->getValue(), 1.0f);
+    }
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    EXPECT_EQ (core.getAAXPluginIDForMainBusConfig (mono, mono, false), code ("jcaa"));
+    EXPECT_EQ (core.getAAXPluginIDForMainBusConfig (mono, mono, true), code ("jyaa"));
+    EXPECT_EQ (core.getAAXPluginIDForMainBusConfig (stereo, stereo, false), code ("jcab"));
+    EXPECT_EQ (core.getAAXPluginIDForMainBusConfig (stereo, stereo, true), code ("jyab"));
+    EXPECT_EQ (core.getAAXPluginIDForMainBusConfig (mono, stereo, false),
+               core.juce::AudioProcessor::getAAXPluginIDForMainBusConfig (mono, stereo, false));
+
+    const auto content = core.createEditorContent();
+    auto* label = dynamic_cast<juce::Label*> (content.get());
+    ASSERT_NE (label, nullptr);
+    EXPECT_EQ (label->getName(), "error message");
+    EXPECT_EQ (label->getText(), "Error loading graphic resources.\n\nTo fix the issue, please re-install\n"
+                                 "Quib MORVIKET ver. 1.2.5");
+    EXPECT_GT (label->getWidth(), 80);
+    EXPECT_GT (label->getHeight(), 4 * 20);
+}
+
+TEST (Core, VersionTextNamesTheWrapper)
+{
+    producttest::InstalledProduct installed;
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType type;
+        const char* withoutId;
+    };
+    const Case cases[] = {
+        {juce::AudioProcessor::wrapperType_Standalone, "1.2.5 (App, Intel 64-bit, #2403)"},
+        {juce::AudioProcessor::wrapperType_Undefined, "1.2.5 (Undefined, Intel 64-bit, #2403)"},
+        {juce::AudioProcessor::wrapperType_VST3, "1.2.5 (VST3, Intel 64-bit, #2403)"},
+        {juce::AudioProcessor::wrapperType_AudioUnitv3, "1.2.5 (Unknown, Intel 64-bit, #2403)"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        auto processor = zq::createPluginCore();
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        auto* core = dynamic_cast<Core*> (processor.get());
+        ASSERT_NE (core, nullptr);
+        EXPECT_EQ (core->getVersionText (false), c.withoutId);
+        EXPECT_EQ (core->getVersionText (true), juce::String (c.withoutId).replace (")", ", 20b43f960)"));
+    }
+}
+
+TEST (Core, MissingOrDamagedResourceBoxGivesTheFallbackProcessor)
+{
+    for (const bool missing : {true, false})
+    {
+        producttest::InstalledProduct installed;
+        const auto box = installed.systemFolder().getChildFile ("box_main.bin");
+        if (missing)
+            box.deleteFile();
+        else
+            box.appendText ("x");
+
+        auto processor = zq::createPluginCore();
+        ASSERT_NE (processor, nullptr);
+        EXPECT_NE (dynamic_cast<zq::FailedAudioProcessor*> (processor.get()), nullptr) << missing;
+        EXPECT_EQ (zq::PluginResources::getInitialisationError(), "unable to load: " + box.getFullPathName());
+        EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
+        EXPECT_FALSE (installed.userFolder().getChildFile ("default.bin").exists());
+    }
+}
