@@ -1,5 +1,7 @@
 #include "product/dsp/MeterBallistics.h"
 
+#include "product/dsp/StereoLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +17,17 @@ constexpr float twoPi = 6.2831855f;
 float smoothingWcFor (float attackSeconds)
 {
     return twoPi / (2.5f * attackSeconds);
+}
+
+// v > top ? top : v, lane by lane, a NaN on either side included (so not lanes::minimum, whose
+// NaN answer differs between processors); with top first, that is exactly what minps does.
+lanes::Lanes atMost (lanes::Lanes top, lanes::Lanes v)
+{
+#if QM_LANES_SSE
+    return (lanes::Lanes)_mm_min_ps ((__m128)top, (__m128)v);
+#else
+    return lanes::select (v > top, top, v);
+#endif
 }
 } // namespace
 
@@ -109,6 +122,43 @@ float MeterBallistics::smooth_()
 float MeterBallistics::processMono (const FrameBuffer& frame)
 {
     return processFrame_ ([&frame] (int i) { return std::fabs (frame.data[i]); });
+}
+
+void MeterBallistics::processMonoPair (MeterBallistics& first, const FrameBuffer& firstFrame,
+                                       MeterBallistics& second, const FrameBuffer& secondFrame)
+{
+    using lanes::Lanes;
+    MeterBallistics* const meters[2] = {&first, &second};
+    float gain[2], attack[2], keep[2], top[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        const MeterBallistics& m = *meters[k];
+        gain[k] =
+            (m.mode.load (relaxed) == 0 ? m.vuGain.load (relaxed) : m.ppmGain.load (relaxed)) * m.gainFactor;
+        attack[k] = m.attackCoefficient.load (relaxed);
+        keep[k] = 1.0f - m.releaseCoefficient.load (relaxed);
+        top[k] = m.fullScale.load (relaxed);
+    }
+    Lanes x[frameSize];
+    for (int i = 0; i < frameSize; ++i)
+        x[i] = lanes::stereo (std::fabs (firstFrame.data[i]) * gain[0],
+                              std::fabs (secondFrame.data[i]) * gain[1]);
+
+    // Both envelopes side by side, each lane choosing its branch by a select.
+    const Lanes attackLanes = lanes::stereo (attack[0], attack[1]);
+    const Lanes keepLanes = lanes::stereo (keep[0], keep[1]);
+    const Lanes topLanes = lanes::stereo (top[0], top[1]);
+    Lanes env = lanes::stereo (first.envelope, second.envelope);
+    for (int i = 0; i < frameSize; ++i)
+    {
+        const Lanes up = atMost (topLanes, env + (x[i] - env) * attackLanes);
+        env = lanes::select (x[i] > env, up, env * keepLanes);
+    }
+    for (int k = 0; k < 2; ++k)
+    {
+        meters[k]->envelope = std::max (env[k], floorLevel);
+        meters[k]->smooth_();
+    }
 }
 
 float MeterBallistics::processStereo (const FrameBuffer& left, const FrameBuffer& right)

@@ -29,6 +29,9 @@ public:
     void setFullScale (float dB);
 
     float processMono (const FrameBuffer& frame);
+    // processMono of two meters, each on its own frame, in the time of about one.
+    static void processMonoPair (MeterBallistics& first, const FrameBuffer& firstFrame,
+                                 MeterBallistics& second, const FrameBuffer& secondFrame);
     // As processMono on the mean of |left| and |right|.
     float processStereo (const FrameBuffer& left, const FrameBuffer& right);
     // One frame of release without input.

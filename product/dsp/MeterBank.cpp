@@ -90,3 +90,14 @@ void MeterBank::applySettings_()
             meters[k].setFullScale (full);
     }
 }
+
+void MeterBank::processMono (const FrameBuffer* frames, int channels)
+{
+    const int n = channels < count ? channels : count;
+    if (n == 2)
+        MeterBallistics::processMonoPair (meters[0], frames[0], meters[1], frames[1]);
+    else if (n == 1)
+        meters[0].processMono (frames[0]);
+    for (int k = 0; k < n; ++k)
+        publish (k, meters[k].getLevel());
+}

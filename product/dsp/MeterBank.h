@@ -32,6 +32,8 @@ public:
     MeterBallistics& meter (int k) { return meters[k]; }
     void publish (int k, float linearLevel) { levels[k].store (linearLevel, std::memory_order_relaxed); }
     void decayFrame (int k) { publish (k, meters[k].decayFrame()); }
+    // Meter k measures frames[k], for the first `channels` meters; publishes their levels.
+    void processMono (const FrameBuffer* frames, int channels);
 
 private:
     void applySettings_();

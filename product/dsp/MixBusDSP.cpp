@@ -433,8 +433,7 @@ void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, i
     preEmphasis = pre;
     deEmphasis = de;
 
-    for (int k = 0; k < channels; ++k)
-        meters.publish (k, meters.meter (k).processMono (metered[k]));
+    meters.processMono (metered, channels);
 
     if (stereo && crosstalkAmount > 0.0f)
     {

@@ -299,10 +299,8 @@ void PellTapeSim::processRunning_ (FrameBuffer* outputs, const FrameBuffer* inpu
     const bool stereo = channels >= 2;
     FrameBuffer recorded[2];
     for (int k = 0; k < channels; ++k)
-    {
         recorded[k].scaleFrom (inputs[k], R);
-        meters.publish (k, meters.meter (k).processMono (recorded[k]));
-    }
+    meters.processMono (recorded, channels);
 
     lanes::FirstOrder pre = preEmphasis, de = deEmphasis, lowPass = playbackLowPass,
                       highPass = playbackHighPass;

@@ -289,6 +289,23 @@ void meter (benchmark::State& state)
     }
     perFrame (state, stereo ? 2 : 1);
 }
+
+// The two meters of a section, one per channel, as the desk runs them.
+void meterPair (benchmark::State& state)
+{
+    Feed feed;
+    MeterBallistics m[2];
+    for (auto& meter : m)
+        meter.prepare (48000);
+    float level = 0;
+    for (auto _ : state)
+    {
+        MeterBallistics::processMonoPair (m[0], feed.nextLeft(), m[1], feed.sameRight());
+        level += m[0].getLevel() + m[1].getLevel();
+        benchmark::DoNotOptimize (level);
+    }
+    perFrame (state, 2);
+}
 } // namespace
 
 BENCHMARK (frameArithmetic);
@@ -304,3 +321,4 @@ BENCHMARK (oversampler);
 BENCHMARK (stereoOversampler);
 BENCHMARK (oversampledClipper);
 BENCHMARK (meter)->Arg (1)->Arg (2);
+BENCHMARK (meterPair);

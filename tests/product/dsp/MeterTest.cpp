@@ -171,6 +171,63 @@ TEST (MeterBallistics, SilenceSettlesAtTheFloorAndDecayMsJumps)
                  1e-6);
 }
 
+// Two meters run side by side read exactly as each run alone, whatever their settings: signals
+// that cross the envelope at every few samples, hit the full scale, fall silent or carry a NaN.
+TEST (MeterBallistics, PairReadsExactlyAsTwoMonoMeters)
+{
+    struct Case
+    {
+        const char* what;
+        int modes[2];
+        float fullScale[2];
+        float rate;
+    };
+    const Case cases[] = {{"VU beside PPM", {0, 1}, {3, 3}, 44100},
+                          {"low full scales", {1, 1}, {-12, 0}, 48000},
+                          {"VU at a high rate", {0, 0}, {24, 6}, 192000}};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& c : cases)
+    {
+        MeterBallistics pair[2], alone[2];
+        for (int k = 0; k < 2; ++k)
+            for (MeterBallistics* m : {&pair[k], &alone[k]})
+            {
+                m->prepare (c.rate);
+                m->setMode (c.modes[k]);
+                m->setFullScale (c.fullScale[k]);
+            }
+        unsigned seed = 5;
+        for (int frame = 0; frame < 1200; ++frame)
+        {
+            FrameBuffer in[2];
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < frameSize; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    const float noise = (float)(seed >> 8) / 8388608.0f - 1.0f;
+                    const float loudness = frame < 400 ? 0.3f : (frame < 800 ? 2.0f : 0.0f);
+                    in[k].data[i] =
+                        loudness * (0.5f * (float)std::sin (0.05 * (frame * frameSize + i)) + noise);
+                }
+            if (frame == 1000)
+                in[1].data[7] = nan;
+            MeterBallistics::processMonoPair (pair[0], in[0], pair[1], in[1]);
+            for (int k = 0; k < 2; ++k)
+            {
+                const float level = alone[k].processMono (in[k]);
+                ASSERT_EQ (std::isnan (level), std::isnan (pair[k].getLevel()))
+                    << c.what << ", frame " << frame;
+                if (!std::isnan (level))
+                {
+                    ASSERT_EQ (pair[k].getLevel(), level) << c.what << ", meter " << k << ", frame " << frame;
+                    ASSERT_EQ (pair[k].getEnvelope(), alone[k].getEnvelope())
+                        << c.what << ", frame " << frame;
+                }
+            }
+        }
+    }
+}
+
 TEST (MeterDecibels, FloorsBelowTheVisibleRange)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

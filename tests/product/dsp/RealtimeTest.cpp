@@ -56,6 +56,7 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
         meters[0].setMode (k % 2);
         meters[0].setCalibration (-18);
         meters[0].processMono (frames[0]);
+        MeterBallistics::processMonoPair (meters[0], frames[0], meters[1], frames[1]);
         meters[1].processStereo (frames[0], frames[1]);
         meters[1].decayFrame();
         meters[1].decayMs (20);
