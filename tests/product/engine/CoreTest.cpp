@@ -5,6 +5,7 @@
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/PresetManager.h"
 #include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -389,4 +390,46 @@ TEST (Core, MissingOrDamagedResourceBoxGivesTheFallbackProcessor)
         EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
         EXPECT_FALSE (installed.userFolder().getChildFile ("default.bin").exists());
     }
+}
+
+TEST (Core, BlocksOfAnySizeRenderTheDeskWithoutAllocating)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    core.setPlayConfigDetails (2, 2, 44100.0, 512);
+    core.prepareToPlay (44100.0, 512);
+    setNormalised (core, "tape_speed", 0.0f);
+    setNormalised (core, "wow_flutter", 0.5f);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    const auto fill = [&buffer] (int numSamples)
+    {
+        buffer.setSize (2, numSamples, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (c, i, 0.5f * std::sin (0.05f * (float)i));
+    };
+    fill (512);
+    core.processBlock (buffer, midi);
+
+    size_t allocations = 0;
+    float peak = 0.0f;
+    for (const int numSamples : {512, 100, 37, 512, 1, 256})
+    {
+        fill (numSamples);
+        {
+            qmtest::AllocationCounter counter;
+            core.processBlock (buffer, midi);
+            allocations += counter.count();
+        }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)));
+                peak = juce::jmax (peak, std::abs (buffer.getSample (c, i)));
+            }
+    }
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_GT (peak, 0.05f) << "the desk passes the signal";
 }
