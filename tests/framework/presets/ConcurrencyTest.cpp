@@ -9,7 +9,7 @@ using namespace presettest;
 
 TEST (PresetConcurrency, ReadersSeeWholeChangesAndTheClosedDefaultsAfterClose)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 0);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));
     for (int p = 0; p < 8; ++p)

@@ -19,7 +19,7 @@ int occurrences (const juce::String& text, const juce::String& part)
 
 TEST (PresetDatabase, SchemaIsExactlyTheLibrarysAsTheCommandLineToolSeesIt)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("presets.db");
     ASSERT_TRUE (PresetManager::createDatabase (file));
 
@@ -54,12 +54,12 @@ TEST (PresetDatabase, SchemaIsExactlyTheLibrarysAsTheCommandLineToolSeesIt)
     EXPECT_EQ (occurrences (presetsSql, "DEFERRABLE INITIALLY DEFERRED"), 2) << presetsSql;
 
     // Nothing but the database itself is left in the folder.
-    EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+    EXPECT_EQ (temp.get().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
 }
 
 TEST (PresetDatabase, CreatingAndOpening)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("presets.db");
 
     PresetManager missing (product, 0, file);
@@ -91,7 +91,7 @@ TEST (PresetDatabase, CreatingAndOpening)
     EXPECT_FALSE (PresetManager::createDatabase (file));
     ASSERT_TRUE (file.loadFileAsData (after));
     EXPECT_EQ (after, before);
-    EXPECT_FALSE (PresetManager::createDatabase (temp.folder));
+    EXPECT_FALSE (PresetManager::createDatabase (temp.get()));
     EXPECT_FALSE (PresetManager::createDatabase (temp.file ("no-such-folder/presets.db")));
     EXPECT_FALSE (temp.file ("no-such-folder").exists());
 
@@ -114,7 +114,7 @@ TEST (PresetDatabase, CreatingAndOpening)
 
 TEST (PresetDatabase, OldDatabaseGainsTheNewColumnsWhenOpenedReadWrite)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("old.db");
     sqliteCli (
         file,
@@ -142,7 +142,7 @@ TEST (PresetDatabase, OldDatabaseGainsTheNewColumnsWhenOpenedReadWrite)
 
 TEST (PresetDatabase, FixedSizeBanksAreRepairedReadWriteAndRefusedReadOnly)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("fixed.db");
     ASSERT_TRUE (PresetManager::createDatabase (file));
     // Slots 0 to 126, a second row at 5 and one outside the bank; slot 127 has no row.
@@ -177,7 +177,7 @@ TEST (PresetDatabase, FixedSizeBanksAreRepairedReadWriteAndRefusedReadOnly)
 
 TEST (PresetDatabase, IndexFollowsStoredOrderAndRepairsIt)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("order.db");
     ASSERT_TRUE (PresetManager::createDatabase (file));
     // Banks stored at 9, 3, 3; the presets of bank B at 0, 0 and 5, of bank C with a NULL content.
@@ -225,7 +225,7 @@ TEST (PresetDatabase, IndexFollowsStoredOrderAndRepairsIt)
 
 TEST (PresetDatabase, ReadersAnswerDefaultsWhenClosedOrGivenIndexesOutsideTheIndex)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 4);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));
     ASSERT_TRUE (library->storePresetContent (0, 1, stateContent ("x"), false));
@@ -270,7 +270,7 @@ TEST (PresetDatabase, ReadersAnswerDefaultsWhenClosedOrGivenIndexesOutsideTheInd
 
 TEST (PresetDatabase, MissingContentRowIsAnErrorNotAnEmptyPreset)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("p.db");
     {
         auto library = makeLibrary (file, 0);
@@ -296,7 +296,7 @@ TEST (PresetDatabase, MissingContentRowIsAnErrorNotAnEmptyPreset)
 
 TEST (PresetDatabase, AnotherProcessHoldingTheFileIsWaitedFor)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("p.db");
     auto library = makeLibrary (file, 0);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));

@@ -28,7 +28,7 @@ juce::StringArray attributeNames (const juce::XmlElement& element)
 
 TEST (PresetExchange, ExportWritesTheAttributesInOrderAndLeavesEmptySlotsOut)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 4);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "allowed", false));
     ASSERT_TRUE (library->putPreset (false, 0, 0, {"Zero", 1, stateContent ("0"), product}, false));
@@ -211,7 +211,7 @@ TEST (PresetExchange, ImportedBanksFillTheSkippedSlots)
     };
     for (const auto& c : {Case{0, "- - two - - five"}, Case{8, "- - two - - five - -"}})
     {
-        TempFolder temp;
+        qmtest::TemporaryFolder temp;
         auto library = makeLibrary (temp.file ("p.db"), c.presetsPerBank);
         Recorder recorder (*library);
         ASSERT_TRUE (library->importBank (-1, xml (text), {}, true));
@@ -232,7 +232,7 @@ TEST (PresetExchange, ImportedBanksFillTheSkippedSlots)
 
 TEST (PresetExchange, FilesAndClipboardTextRoundTrip)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 0);
     ASSERT_TRUE (library->insertBank (-1, juce::String::fromUTF8 ("B\xc3\xa4nk \xe6\x97\xa5"), "", false));
     ASSERT_TRUE (library->putPreset (true, 0, -1, {"P&<\"", 2, stateContent ("x"), product}, false));
@@ -317,7 +317,7 @@ TEST (PresetExchange, HostileInputIsRefusedWithAReasonAndChangesNothing)
         {"empty", {}},
     };
 
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 0);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));
     for (const auto& c : cases)

@@ -26,7 +26,7 @@ void runCases (int presetsPerBank, std::initializer_list<Case> cases)
 {
     for (const auto& c : cases)
     {
-        TempFolder temp;
+        qmtest::TemporaryFolder temp;
         const auto file = temp.file ("p.db");
         auto library = makeLibrary (file, presetsPerBank);
         for (auto* name : {"A", "B", "C", "D"})
@@ -165,7 +165,7 @@ TEST (PresetOperations, FixedSizeBanks)
 
 TEST (PresetOperations, ReadOnlyLibraryRefusesEveryChange)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("p.db");
     {
         auto library = makeLibrary (file, 0);
@@ -209,7 +209,7 @@ TEST (PresetOperations, HostileNamesAreStoredAsTheyAre)
         "line\nbreak",
     };
 
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("p.db");
     {
         auto library = makeLibrary (file, 0);
@@ -248,7 +248,7 @@ TEST (PresetOperations, HostileNamesAreStoredAsTheyAre)
 
 TEST (PresetOperations, ListenersMayLeaveDuringTheirCall)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     auto library = makeLibrary (temp.file ("p.db"), 0);
 
     struct Leaving : PresetManager::Listener
@@ -279,7 +279,7 @@ TEST (PresetOperations, ListenersMayLeaveDuringTheirCall)
 
 TEST (PresetOperations, NewFactoryBanksAreMergedOnce)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto factoryFile = temp.file ("factory-presets.db");
     {
         auto factory = makeLibrary (factoryFile, 0);

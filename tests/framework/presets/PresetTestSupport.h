@@ -2,6 +2,7 @@
 
 #include "framework/presets/PresetManager.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,21 +10,6 @@
 namespace presettest
 {
 inline const juce::String product = "Quib MORVIKET";
-
-/** A fresh folder per test, removed afterwards. */
-struct TempFolder
-{
-    TempFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getChildFile ("presets-test-" + juce::Uuid().toString()))
-    {
-        folder.createDirectory();
-    }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
-
-    juce::File folder;
-};
 
 /** Runs SQL on the file through the sqlite3 command-line tool; answers its output. */
 inline juce::String sqliteCli (const juce::File& db, const juce::String& sql)

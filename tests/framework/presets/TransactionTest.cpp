@@ -72,7 +72,7 @@ TEST (PresetTransactions, AFailingChangeLeavesNothingAndTheNextChangeSurvivesReo
         for (const auto* action : {failAtOnce, failAtCommit})
         {
             const auto label = juce::String (c.name) + (action == failAtOnce ? " / at once" : " / at commit");
-            TempFolder temp;
+            qmtest::TemporaryFolder temp;
             const auto file = temp.file ("p.db");
             auto library = makeLibrary (file, 0);
             ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));
@@ -111,7 +111,7 @@ TEST (PresetTransactions, AFailingChangeLeavesNothingAndTheNextChangeSurvivesReo
 
 TEST (PresetTransactions, NestedChangesShareOneTransactionAndAnnounceOnceCommitted)
 {
-    TempFolder temp;
+    qmtest::TemporaryFolder temp;
     const auto file = temp.file ("p.db");
     auto library = makeLibrary (file, 0);
     ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));

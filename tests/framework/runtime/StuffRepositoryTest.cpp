@@ -1,6 +1,7 @@
 #include "framework/runtime/StuffRepository.h"
 
 #include "framework/runtime/StreamCipher.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -52,17 +53,6 @@ void loadArchive (zq::StuffRepository& repository, const Entries& entries)
     juce::ZipFile archive (in);
     repository.loadFromZip (archive);
 }
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder() { folder.createDirectory(); }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
-    juce::File getChildFile (const char* name) const { return folder.getChildFile (name); }
-
-private:
-    juce::File folder = juce::File::createTempFile ("repository");
-};
 
 TEST (StuffRepository, ScaleOrderKeepsTheBestVariantAndResamplesTheOthers)
 {
@@ -275,14 +265,14 @@ TEST (StuffRepository, OwnsItsLookAndFeels)
 TEST (StuffRepository, LoadsOnlyAGenuineFile)
 {
     const DisplayScale display (1.0f);
-    const TemporaryFolder folder;
+    const qmtest::TemporaryFolder folder;
 
     // A genuine file: the repository's own key over a small archive.
     auto box = zipBytes ({{"vector/trash.svg", textBytes (svgText)}});
     zq::StreamCipher cipher;
     cipher.setKey (zq::getResourceBoxKey(), zq::resourceBoxKeyLength, 0);
     cipher.process (box.getData(), box.getSize());
-    const auto file = folder.getChildFile ("box_main.bin");
+    const auto file = folder.file ("box_main.bin");
     ASSERT_TRUE (file.replaceWithData (box.getData(), box.getSize()));
     const auto digest = juce::MD5 (box).toHexString();
 
@@ -300,8 +290,8 @@ TEST (StuffRepository, LoadsOnlyAGenuineFile)
         juce::File file;
         juce::String digest;
     } refused[] = {
-        {"missing file", folder.getChildFile ("absent.bin"), digest},
-        {"a folder", folder.getChildFile (""), digest},
+        {"missing file", folder.file ("absent.bin"), digest},
+        {"a folder", folder.file (""), digest},
         {"one digest character differs", file, otherDigest},
         {"upper-case digest", file, digest.toUpperCase()},
         {"empty digest", file, {}},
@@ -317,7 +307,7 @@ TEST (StuffRepository, LoadsOnlyAGenuineFile)
 TEST (StuffRepository, GenuineButDamagedArchiveLoadsNothingAndCrashesNothing)
 {
     const DisplayScale display (1.0f);
-    const TemporaryFolder folder;
+    const qmtest::TemporaryFolder folder;
     const auto archive = zipBytes ({{"vector/trash.svg", textBytes (svgText)},
                                     {"fonts/Myriad Pro Bold.bin", textBytes ("garbage")},
                                     {"images/a@2x.png", textBytes ("not a png")}});
@@ -337,7 +327,7 @@ TEST (StuffRepository, GenuineButDamagedArchiveLoadsNothingAndCrashesNothing)
         zq::StreamCipher cipher;
         cipher.setKey (zq::getResourceBoxKey(), zq::resourceBoxKeyLength, 0);
         cipher.process (box.getData(), box.getSize());
-        const auto file = folder.getChildFile ("damaged.bin");
+        const auto file = folder.file ("damaged.bin");
         ASSERT_TRUE (file.deleteFile() && file.create()); // replaceWithData of nothing deletes
         ASSERT_TRUE (file.appendData (box.getData(), box.getSize()));
 

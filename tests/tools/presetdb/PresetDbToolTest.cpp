@@ -1,6 +1,7 @@
 // The preset database tool, run as the build runs it.
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,12 @@ Run runTool (const juce::StringArray& args)
     return {(int)process.getExitCode(), output};
 }
 
-struct TempFolder
-{
-    TempFolder() { folder.createDirectory(); }
-    ~TempFolder() { folder.deleteRecursively(); }
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getChildFile ("presetdb-test-" + juce::Uuid().toString());
-};
 } // namespace
 
 TEST (PresetDbTool, BuildsTheSameDatabaseFromTheSameFiles)
 {
-    TempFolder temp;
-    const auto output = temp.folder.getChildFile ("factory-presets.db");
+    qmtest::TemporaryFolder temp;
+    const auto output = temp.file ("factory-presets.db");
     const juce::StringArray args{"--output", output.getFullPathName(),
                                  fixture.getChildFile ("Basics").getFullPathName(),
                                  fixture.getChildFile ("Extras.qkb").getFullPathName()};
@@ -77,11 +71,11 @@ TEST (PresetDbTool, BuildsTheSameDatabaseFromTheSameFiles)
 
 TEST (PresetDbTool, RefusesBadInputAndLeavesNoDatabase)
 {
-    TempFolder temp;
-    const auto output = temp.folder.getChildFile ("out.db");
-    const auto foreign = temp.folder.getChildFile ("foreign.qkb");
+    qmtest::TemporaryFolder temp;
+    const auto output = temp.file ("out.db");
+    const auto foreign = temp.file ("foreign.qkb");
     ASSERT_TRUE (foreign.replaceWithText (R"(<bank name="B" product_name="Another Product"/>)"));
-    const auto entity = temp.folder.getChildFile ("entity.qkb");
+    const auto entity = temp.file ("entity.qkb");
     ASSERT_TRUE (entity.replaceWithText (
         R"(<!DOCTYPE bank [<!ENTITY e "x">]><bank name="&e;" product_name="Quib MORVIKET"/>)"));
 
@@ -99,9 +93,7 @@ TEST (PresetDbTool, RefusesBadInputAndLeavesNoDatabase)
          2},
         {"another product's bank", {"--output", output.getFullPathName(), foreign.getFullPathName()}, 1},
         {"entity declarations", {"--output", output.getFullPathName(), entity.getFullPathName()}, 1},
-        {"missing file",
-         {"--output", output.getFullPathName(), temp.folder.getChildFile ("none.qkb").getFullPathName()},
-         1},
+        {"missing file", {"--output", output.getFullPathName(), temp.file ("none.qkb").getFullPathName()}, 1},
         {"more presets than slots",
          {"--output", output.getFullPathName(), "--presets-per-bank", "1",
           fixture.getChildFile ("Basics").getFullPathName()},
@@ -113,7 +105,7 @@ TEST (PresetDbTool, RefusesBadInputAndLeavesNoDatabase)
         EXPECT_EQ (run.exitCode, c.exitCode) << c.name << ": " << run.output;
         EXPECT_TRUE (run.output.startsWith ("presetdb: ")) << c.name << ": " << run.output;
         EXPECT_FALSE (output.exists()) << c.name;
-        EXPECT_EQ (temp.folder.findChildFiles (juce::File::findFiles, false, "*.building").size(), 0)
+        EXPECT_EQ (temp.get().findChildFiles (juce::File::findFiles, false, "*.building").size(), 0)
             << c.name;
     }
 }
