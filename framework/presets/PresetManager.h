@@ -244,6 +244,11 @@ private:
     bool endChange_ (bool succeeded, bool reload);
     bool runChange_ (bool reload, const std::function<bool()>& work);
     void queueChange_ (bool notify, const juce::String& message, std::function<void (Listener&)> call);
+    void queuePresetChanged_ (bool notify, int bank, int preset);
+    // Stores one value of a filled preset's row by `update` (value, then preset id bound).
+    template <typename Field>
+    bool setPresetField_ (int bank, int preset, Field PresetRecord::*field, const Field& value,
+                          const char* update, bool notify);
     void announce_ (const juce::String& message, const std::function<void (Listener&)>& call);
 
     const juce::String productName;

@@ -244,61 +244,49 @@ bool PresetManager::storePresetContent (int bank, int preset, const juce::Memory
                                     .execute() ||
                                !deleteContent_ (oldContentId))
                                return false;
-                           queueChange_ (notify, changeMessage ("pm_ph", {bank, preset}),
-                                         [this, bank, preset] (Listener& l)
-                                         { l.presetChanged (*this, bank, preset); });
+                           queuePresetChanged_ (notify, bank, preset);
+                           return true;
+                       });
+}
+
+void PresetManager::queuePresetChanged_ (bool notify, int bank, int preset)
+{
+    queueChange_ (notify, changeMessage ("pm_ph", {bank, preset}),
+                  [this, bank, preset] (Listener& l) { l.presetChanged (*this, bank, preset); });
+}
+
+template <typename Field>
+bool PresetManager::setPresetField_ (int bank, int preset, Field PresetRecord::*field, const Field& value,
+                                     const char* update, bool notify)
+{
+    const juce::ScopedWriteLock sl (lock);
+    const auto* record = canChange_() ? presetAt_ (bank, preset) : nullptr;
+    if (record == nullptr || record->contentId == 0)
+        return false;
+    if (record->*field == value)
+        return true;
+
+    const auto presetId = presetIdAt_ (bank, preset);
+    return runChange_ (true,
+                       [&]
+                       {
+                           if (!SqlStatement (db, update).bind (value).bind (presetId).execute())
+                               return false;
+                           queuePresetChanged_ (notify, bank, preset);
                            return true;
                        });
 }
 
 bool PresetManager::renamePreset (int bank, int preset, const juce::String& name, bool notify)
 {
-    const juce::ScopedWriteLock sl (lock);
-    const auto* record = canChange_() ? presetAt_ (bank, preset) : nullptr;
-    if (record == nullptr || record->contentId == 0)
-        return false;
-    if (record->name == name)
-        return true;
-
-    const auto presetId = presetIdAt_ (bank, preset);
-    return runChange_ (true,
-                       [&]
-                       {
-                           if (!SqlStatement (db, "UPDATE presets SET name = ? WHERE presetid = ?")
-                                    .bind (name)
-                                    .bind (presetId)
-                                    .execute())
-                               return false;
-                           queueChange_ (notify, changeMessage ("pm_ph", {bank, preset}),
-                                         [this, bank, preset] (Listener& l)
-                                         { l.presetChanged (*this, bank, preset); });
-                           return true;
-                       });
+    return setPresetField_ (bank, preset, &PresetRecord::name, name,
+                            "UPDATE presets SET name = ? WHERE presetid = ?", notify);
 }
 
 bool PresetManager::setPresetFlag (int bank, int preset, int flag, bool notify)
 {
-    const juce::ScopedWriteLock sl (lock);
-    const auto* record = canChange_() ? presetAt_ (bank, preset) : nullptr;
-    if (record == nullptr || record->contentId == 0)
-        return false;
-    if (record->flag == flag)
-        return true;
-
-    const auto presetId = presetIdAt_ (bank, preset);
-    return runChange_ (true,
-                       [&]
-                       {
-                           if (!SqlStatement (db, "UPDATE presets SET flag = ? WHERE presetid = ?")
-                                    .bind (flag)
-                                    .bind (presetId)
-                                    .execute())
-                               return false;
-                           queueChange_ (notify, changeMessage ("pm_ph", {bank, preset}),
-                                         [this, bank, preset] (Listener& l)
-                                         { l.presetChanged (*this, bank, preset); });
-                           return true;
-                       });
+    return setPresetField_ (bank, preset, &PresetRecord::flag, flag,
+                            "UPDATE presets SET flag = ? WHERE presetid = ?", notify);
 }
 
 bool PresetManager::clearPreset (int bank, int preset, bool notify)
@@ -341,9 +329,7 @@ bool PresetManager::setPresetSlot (int bank, int preset, const juce::String& nam
                            if (!update.bind (presetId).execute())
                                return false;
 
-                           queueChange_ (notify, changeMessage ("pm_ph", {bank, preset}),
-                                         [this, bank, preset] (Listener& l)
-                                         { l.presetChanged (*this, bank, preset); });
+                           queuePresetChanged_ (notify, bank, preset);
                            return true;
                        });
 }
