@@ -17,22 +17,26 @@ MeterBank::MeterBank (int count_)
         l.store (1.0e-6f);
 }
 
+template <typename Value>
+void MeterBank::changeSetting_ (std::atomic<Value>& setting, Value value)
+{
+    setting.store (value, std::memory_order_relaxed);
+    settingsVersion.fetch_add (1, std::memory_order_release);
+}
+
 void MeterBank::setMode (int newMode)
 {
-    mode.store (newMode, std::memory_order_relaxed);
-    settingsVersion.fetch_add (1, std::memory_order_release);
+    changeSetting_ (mode, newMode);
 }
 
 void MeterBank::setCalibration (float dB)
 {
-    calibration.store (dB, std::memory_order_relaxed);
-    settingsVersion.fetch_add (1, std::memory_order_release);
+    changeSetting_ (calibration, dB);
 }
 
 void MeterBank::setFullScale (float dB)
 {
-    fullScale.store (dB, std::memory_order_relaxed);
-    settingsVersion.fetch_add (1, std::memory_order_release);
+    changeSetting_ (fullScale, dB);
 }
 
 void MeterBank::requestDecay (int elapsedMs)

@@ -36,6 +36,9 @@ public:
     void processMono (const FrameBuffer* frames, int channels);
 
 private:
+    // Control thread: stores the value, then tells beginFrame that settings changed.
+    template <typename Value>
+    void changeSetting_ (std::atomic<Value>& setting, Value value);
     void applySettings_();
 
     int count;

@@ -5,6 +5,7 @@
 #include "product/dsp/Biquad.h"
 #include "product/dsp/Clipper.h"
 #include "product/dsp/DelayItem.h"
+#include "product/dsp/DeskCoefficients.h"
 #include "product/dsp/FirstOrderFilter.h"
 #include "product/dsp/FrameBuffer.h"
 #include "product/dsp/Lfo.h"
@@ -72,12 +73,11 @@ void frameArithmetic (benchmark::State& state)
     perFrame (state);
 }
 
-void firstOrderFilter (benchmark::State& state)
+// A filter of the library over one channel's frames.
+template <typename Filter>
+void runFrames (benchmark::State& state, Filter& f)
 {
     Feed feed;
-    FirstOrderFilter f;
-    f.sampleRate = 48000;
-    f.setShelf (2700, 2);
     FrameBuffer out;
     for (auto _ : state)
     {
@@ -85,70 +85,62 @@ void firstOrderFilter (benchmark::State& state)
         benchmark::DoNotOptimize (out);
     }
     perFrame (state);
+}
+
+// A stereo lane kernel over both channels' frames, as the desk runs it.
+template <typename Kernel>
+void runLanes (benchmark::State& state, Kernel& f)
+{
+    Feed feed;
+    lanes::Lanes out[frameSize];
+    for (auto _ : state)
+    {
+        const FrameBuffer& a = feed.nextLeft();
+        const FrameBuffer& b = feed.sameRight();
+        for (int i = 0; i < frameSize; ++i)
+            out[i] = f.process (lanes::stereo (a.data[i], b.data[i]));
+        benchmark::DoNotOptimize (out);
+    }
+    perFrame (state, 2);
+}
+
+void firstOrderFilter (benchmark::State& state)
+{
+    FirstOrderFilter f;
+    f.sampleRate = 48000;
+    f.setShelf (2700, 2);
+    runFrames (state, f);
 }
 
 // The stereo lane kernel the desk runs, with the same design in both lanes' coefficients.
 void firstOrderFilterPair (benchmark::State& state)
 {
-    Feed feed;
     FirstOrderFilter l, r;
     l.sampleRate = r.sampleRate = 48000;
     l.setShelf (2700, 2);
     r.setShelf (2700 * 1.01f, 2);
     lanes::FirstOrder f;
-    f.b0 = lanes::stereo (l.b0, r.b0);
-    f.b1 = lanes::stereo (l.b1, r.b1);
-    f.a1 = lanes::stereo (l.a1, r.a1);
-    lanes::Lanes out[frameSize];
-    for (auto _ : state)
-    {
-        const FrameBuffer& a = feed.nextLeft();
-        const FrameBuffer& b = feed.sameRight();
-        for (int i = 0; i < frameSize; ++i)
-            out[i] = f.process (lanes::stereo (a.data[i], b.data[i]));
-        benchmark::DoNotOptimize (out);
-    }
-    perFrame (state, 2);
+    loadCoefficients (f, {FirstOrderCoefficients::of (l), FirstOrderCoefficients::of (r)});
+    runLanes (state, f);
 }
 
 void biquad (benchmark::State& state)
 {
-    Feed feed;
     Biquad f;
     f.sampleRate = 48000;
     f.setPeak (3, 4000, 0.4f);
-    FrameBuffer out;
-    for (auto _ : state)
-    {
-        f.processFrameTo (out, feed.nextLeft());
-        benchmark::DoNotOptimize (out);
-    }
-    perFrame (state);
+    runFrames (state, f);
 }
 
 void biquadPair (benchmark::State& state)
 {
-    Feed feed;
     Biquad l, r;
     l.sampleRate = r.sampleRate = 48000;
     l.setPeak (3, 4000, 0.4f);
     r.setDualShelf (150, 1.035142183f, 3000, 0.9332543f);
     lanes::Biquad f;
-    f.b0 = lanes::stereo (l.b0, r.b0);
-    f.b1 = lanes::stereo (l.b1, r.b1);
-    f.b2 = lanes::stereo (l.b2, r.b2);
-    f.a1 = lanes::stereo (l.a1, r.a1);
-    f.a2 = lanes::stereo (l.a2, r.a2);
-    lanes::Lanes out[frameSize];
-    for (auto _ : state)
-    {
-        const FrameBuffer& a = feed.nextLeft();
-        const FrameBuffer& b = feed.sameRight();
-        for (int i = 0; i < frameSize; ++i)
-            out[i] = f.process (lanes::stereo (a.data[i], b.data[i]));
-        benchmark::DoNotOptimize (out);
-    }
-    perFrame (state, 2);
+    loadCoefficients (f, {BiquadCoefficients::of (l), BiquadCoefficients::of (r)});
+    runLanes (state, f);
 }
 
 void lfo (benchmark::State& state)
