@@ -433,3 +433,53 @@ TEST (Core, BlocksOfAnySizeRenderTheDeskWithoutAllocating)
     EXPECT_EQ (allocations, 0u);
     EXPECT_GT (peak, 0.05f) << "the desk passes the signal";
 }
+
+// Cores of several processes start, save their initial state and quit on one user folder at
+// once; every file stays whole and no half-written file is left behind.
+TEST (Core, SeveralProcessesShareOneUserFolder)
+{
+    const char* const childVariable = "QM_SHARED_USER_FOLDER_CHILD";
+    if (juce::SystemStats::getEnvironmentVariable (childVariable, {}).isNotEmpty())
+    {
+        for (int round = 0; round < 6; ++round)
+        {
+            Core core;
+            ASSERT_NE (core.getSetup(), nullptr) << zq::PluginResources::getInitialisationError();
+            setNormalised (core, "rec_level", 0.1f * (float)round);
+            ASSERT_EQ (writeStateToFile (core, core.getInitialFile(), true, "Initial Preset", ""), "");
+        }
+        return;
+    }
+
+    producttest::InstalledProduct installed;
+    setenv (childVariable, "1", 1);
+    juce::OwnedArray<juce::ChildProcess> children;
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* child = children.add (new juce::ChildProcess());
+        ASSERT_TRUE (
+            child->start (juce::StringArray (self, "--gtest_filter=Core.SeveralProcessesShareOneUserFolder"),
+                          juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    }
+    unsetenv (childVariable);
+    for (auto* child : children)
+    {
+        const auto output = child->readAllProcessOutput();
+        EXPECT_EQ (child->getExitCode(), 0u) << output;
+    }
+
+    Core core;
+    for (const auto* name : {"default.bin", "initial.bin"})
+    {
+        const auto bytes = bytesOf (installed.userFolder().getChildFile (name));
+        ASSERT_GT (bytes.getSize(), 0u) << name;
+        EXPECT_EQ (core.setState (bytes.getData(), (int)bytes.getSize(), 1), "") << name;
+    }
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+    auto* presets = zq::PluginResources::getInstance()->getUserPresetManager();
+    ASSERT_TRUE (presets->isOpen());
+    EXPECT_EQ (presets->getNumPresets (0), 18);
+    for (const auto& name : filesIn (installed.userFolder()))
+        EXPECT_FALSE (name.startsWith (".")) << "left behind: " << name;
+}
