@@ -1,6 +1,8 @@
 # Shared by scripts/run-app, tests/e2e/run-e2e and bench/app/measure-startup: a virtual display, JACK's
 # dummy driver, the folder bases of the application, and processes ended by their pids.
-# Source it; it defines functions only.
+# Source it; it defines functions only. The servers run in sessions of their own, so that a
+# Ctrl-C reaches the application first: it saves its settings while its display and its audio
+# are still there, and the servers are ended after it, by their pids.
 
 headless_pids=()
 
@@ -54,7 +56,7 @@ headless_wait_exit() { # pid seconds: true when it ended in time
 headless_start_display() { # workdir: Xvfb on a display number it picks, and a window manager
   local file="$1/display-number"
   rm -f "$file"
-  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log" &
+  setsid Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log" &
   headless_track $!
   for _ in $(seq 1 100); do
     [ -s "$file" ] && break
@@ -62,7 +64,7 @@ headless_start_display() { # workdir: Xvfb on a display number it picks, and a w
   done
   [ -s "$file" ] || { echo "Xvfb did not start (see $1/xvfb.log)" >&2; return 1; }
   export DISPLAY=":$(head -1 "$file")"
-  openbox --sm-disable > "$1/openbox.log" 2>&1 &
+  setsid openbox --sm-disable > "$1/openbox.log" 2>&1 &
   headless_track $!
   for _ in $(seq 1 50); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
@@ -72,7 +74,7 @@ headless_start_display() { # workdir: Xvfb on a display number it picks, and a w
 
 headless_start_jack() { # workdir: a JACK server of our own name with the dummy driver
   export JACK_DEFAULT_SERVER="qm-$$-$RANDOM"
-  jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$1/jackd.log" 2>&1 &
+  setsid jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$1/jackd.log" 2>&1 &
   headless_track $!
   jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 > /dev/null ||
     { echo "jackd did not start (see $1/jackd.log)" >&2; return 1; }
