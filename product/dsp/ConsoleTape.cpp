@@ -53,6 +53,10 @@ ConsoleTape::ConsoleTape()
     tape.setParameter (PellTapeSim::rowNoiseLevel, false, 0.0f);
     tapeOutputMeter.setMode (0);
     tapeOutputMeter.publish (0, 0.01f);
+    channel.deferMetersTo (&meterBatch);
+    tape.deferMetersTo (&meterBatch);
+    bus.deferMetersTo (&meterBatch);
+    tapeOutputMeter.deferTo (&meterBatch);
 }
 
 ConsoleTape::~ConsoleTape() = default;
@@ -221,14 +225,15 @@ void ConsoleTape::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs,
     if (!tape.ranLastFrame())
         tapeOutputMeter.decayFrame (0);
     else if (channels >= 2)
-        tapeOutputMeter.publish (0, tapeOutputMeter.meter (0).processStereo (tapeOut[0], tapeOut[1]));
+        tapeOutputMeter.processStereo (tapeOut[0], tapeOut[1]);
     else
-        tapeOutputMeter.publish (0, tapeOutputMeter.meter (0).processMono (tapeOut[0]));
+        tapeOutputMeter.processMono (tapeOut, 1);
 
     for (int k = 0; k < channels; ++k)
         tapeOut[k].applyGain (factor);
 
     bus.processFrame (outputs, tapeOut, 0);
+    meterBatch.run();
 
     // Outputs beyond the processed channels: a mono desk feeds all of them, stereo leaves them silent.
     const int outs = outputCount.load (std::memory_order_relaxed);

@@ -87,6 +87,8 @@ private:
     MixBusDSP bus;
     PellTapeSim tape;
     MeterBank tapeOutputMeter{1};
+    // Every meter of the desk measures once per frame, together, after the bus.
+    MeterBatch meterBatch;
 
     // Shared with the audio thread.
     std::atomic<int> channelCount{2};

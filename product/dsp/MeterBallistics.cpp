@@ -127,36 +127,62 @@ float MeterBallistics::processMono (const FrameBuffer& frame)
 void MeterBallistics::processMonoPair (MeterBallistics& first, const FrameBuffer& firstFrame,
                                        MeterBallistics& second, const FrameBuffer& secondFrame)
 {
-    using lanes::Lanes;
+    FrameBuffer magnitudes[2];
+    for (int i = 0; i < frameSize; ++i)
+    {
+        magnitudes[0].data[i] = std::fabs (firstFrame.data[i]);
+        magnitudes[1].data[i] = std::fabs (secondFrame.data[i]);
+    }
     MeterBallistics* const meters[2] = {&first, &second};
-    float gain[2], attack[2], keep[2], top[2];
-    for (int k = 0; k < 2; ++k)
+    const FrameBuffer* const frames[2] = {&magnitudes[0], &magnitudes[1]};
+    processTogether (meters, frames, 2);
+}
+
+namespace
+{
+// Envelopes of up to four meters per vector, `vectors` vectors at once: each lane chooses its
+// branch by a select, so no branch follows the signal, and the vectors' recursions overlap.
+template <int vectors>
+void runEnvelopes (lanes::Lanes (&env)[2], const lanes::Lanes (&x)[2][frameSize],
+                   const lanes::Lanes (&attack)[2], const lanes::Lanes (&keep)[2],
+                   const lanes::Lanes (&top)[2])
+{
+    for (int i = 0; i < frameSize; ++i)
+        for (int v = 0; v < vectors; ++v)
+        {
+            const lanes::Lanes up = atMost (top[v], env[v] + (x[v][i] - env[v]) * attack[v]);
+            env[v] = lanes::select (x[v][i] > env[v], up, env[v] * keep[v]);
+        }
+}
+} // namespace
+
+void MeterBallistics::processTogether (MeterBallistics* const* meters, const FrameBuffer* const* magnitudes,
+                                       int count)
+{
+    using lanes::Lanes;
+    count = std::min (count, maxTogether);
+    // Unused lanes keep an envelope of 0 that nothing moves.
+    Lanes x[2][frameSize] = {}, attack[2] = {}, keep[2] = {}, top[2] = {}, env[2] = {};
+    for (int k = 0; k < count; ++k)
     {
         const MeterBallistics& m = *meters[k];
-        gain[k] =
+        const int v = k / 4, lane = k % 4;
+        const float gain =
             (m.mode.load (relaxed) == 0 ? m.vuGain.load (relaxed) : m.ppmGain.load (relaxed)) * m.gainFactor;
-        attack[k] = m.attackCoefficient.load (relaxed);
-        keep[k] = 1.0f - m.releaseCoefficient.load (relaxed);
-        top[k] = m.fullScale.load (relaxed);
+        attack[v][lane] = m.attackCoefficient.load (relaxed);
+        keep[v][lane] = 1.0f - m.releaseCoefficient.load (relaxed);
+        top[v][lane] = m.fullScale.load (relaxed);
+        env[v][lane] = m.envelope;
+        for (int i = 0; i < frameSize; ++i)
+            x[v][i][lane] = magnitudes[k]->data[i] * gain;
     }
-    Lanes x[frameSize];
-    for (int i = 0; i < frameSize; ++i)
-        x[i] = lanes::stereo (std::fabs (firstFrame.data[i]) * gain[0],
-                              std::fabs (secondFrame.data[i]) * gain[1]);
-
-    // Both envelopes side by side, each lane choosing its branch by a select.
-    const Lanes attackLanes = lanes::stereo (attack[0], attack[1]);
-    const Lanes keepLanes = lanes::stereo (keep[0], keep[1]);
-    const Lanes topLanes = lanes::stereo (top[0], top[1]);
-    Lanes env = lanes::stereo (first.envelope, second.envelope);
-    for (int i = 0; i < frameSize; ++i)
+    if (count > 4)
+        runEnvelopes<2> (env, x, attack, keep, top);
+    else
+        runEnvelopes<1> (env, x, attack, keep, top);
+    for (int k = 0; k < count; ++k)
     {
-        const Lanes up = atMost (topLanes, env + (x[i] - env) * attackLanes);
-        env = lanes::select (x[i] > env, up, env * keepLanes);
-    }
-    for (int k = 0; k < 2; ++k)
-    {
-        meters[k]->envelope = std::max (env[k], floorLevel);
+        meters[k]->envelope = std::max (env[k / 4][k % 4], floorLevel);
         meters[k]->smooth_();
     }
 }

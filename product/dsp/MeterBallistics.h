@@ -29,6 +29,12 @@ public:
     void setFullScale (float dB);
 
     float processMono (const FrameBuffer& frame);
+    // Meters k < count (at most maxTogether) at once, meter k on magnitudes[k]: the |sample| of a
+    // mono meter, (|left| + |right|) * 0.5 of a stereo one. Each reads exactly as processMono or
+    // processStereo would, and all of them take about the time of one.
+    static constexpr int maxTogether = 8;
+    static void processTogether (MeterBallistics* const* meters, const FrameBuffer* const* magnitudes,
+                                 int count);
     // processMono of two meters, each on its own frame, in the time of about one.
     static void processMonoPair (MeterBallistics& first, const FrameBuffer& firstFrame,
                                  MeterBallistics& second, const FrameBuffer& secondFrame);

@@ -98,10 +98,53 @@ void MeterBank::applySettings_()
 void MeterBank::processMono (const FrameBuffer* frames, int channels)
 {
     const int n = channels < count ? channels : count;
+    if (deferredTo != nullptr)
+    {
+        for (int k = 0; k < n; ++k)
+            if (FrameBuffer* m = deferredTo->add (*this, k))
+                for (int i = 0; i < frameSize; ++i)
+                    m->data[i] = std::fabs (frames[k].data[i]);
+            else
+                publish (k, meters[k].processMono (frames[k]));
+        return;
+    }
     if (n == 2)
         MeterBallistics::processMonoPair (meters[0], frames[0], meters[1], frames[1]);
     else if (n == 1)
         meters[0].processMono (frames[0]);
     for (int k = 0; k < n; ++k)
         publish (k, meters[k].getLevel());
+}
+
+void MeterBank::processStereo (const FrameBuffer& left, const FrameBuffer& right)
+{
+    if (FrameBuffer* m = deferredTo != nullptr ? deferredTo->add (*this, 0) : nullptr)
+        for (int i = 0; i < frameSize; ++i)
+            m->data[i] = (std::fabs (left.data[i]) + std::fabs (right.data[i])) * 0.5f;
+    else
+        publish (0, meters[0].processStereo (left, right));
+}
+
+FrameBuffer* MeterBatch::add (MeterBank& bank, int k)
+{
+    if (count == capacity)
+        return nullptr;
+    banks[count] = &bank;
+    meterIndexes[count] = k;
+    return &magnitudes[count++];
+}
+
+void MeterBatch::run()
+{
+    MeterBallistics* meters[capacity];
+    const FrameBuffer* frames[capacity];
+    for (int j = 0; j < count; ++j)
+    {
+        meters[j] = &banks[j]->meter (meterIndexes[j]);
+        frames[j] = &magnitudes[j];
+    }
+    MeterBallistics::processTogether (meters, frames, count);
+    for (int j = 0; j < count; ++j)
+        banks[j]->publish (meterIndexes[j], meters[j]->getLevel());
+    count = 0;
 }

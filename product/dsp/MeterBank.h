@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+class MeterBatch;
+
 // Up to two meters whose settings and decay requests come from the control thread while their
 // ballistics run on the audio thread. Settings and decays are picked up by `beginFrame` on the
 // audio thread; levels are published after every frame and may be read from any thread.
@@ -32,8 +34,14 @@ public:
     MeterBallistics& meter (int k) { return meters[k]; }
     void publish (int k, float linearLevel) { levels[k].store (linearLevel, std::memory_order_relaxed); }
     void decayFrame (int k) { publish (k, meters[k].decayFrame()); }
-    // Meter k measures frames[k], for the first `channels` meters; publishes their levels.
+    // Meter k measures frames[k], for the first `channels` meters; publishes their levels (or
+    // hands the frames to the batch, which measures and publishes when it runs).
     void processMono (const FrameBuffer* frames, int channels);
+    // Meter 0 measures the mean magnitude of the two frames, the same way.
+    void processStereo (const FrameBuffer& left, const FrameBuffer& right);
+
+    // Configuration time: from now on the meters measure when `batch` runs (null: at once).
+    void deferTo (MeterBatch* batch) { deferredTo = batch; }
 
 private:
     // Control thread: stores the value, then tells beginFrame that settings changed.
@@ -53,4 +61,25 @@ private:
 
     std::atomic<int> decayRequests{0};
     std::atomic<int> decayMilliseconds{0};
+
+    MeterBatch* deferredTo = nullptr;
+};
+
+// The meters of several banks, measured together once per frame by its owner (see
+// MeterBallistics::processTogether), in about the time of one. Audio thread; fixed capacity.
+class MeterBatch
+{
+public:
+    static constexpr int capacity = MeterBallistics::maxTogether;
+
+    // Storage for the magnitudes meter k of `bank` will measure; null when the batch is full.
+    FrameBuffer* add (MeterBank& bank, int k);
+    // Measures every meter added since the last run and publishes its level.
+    void run();
+
+private:
+    MeterBank* banks[capacity] = {};
+    int meterIndexes[capacity] = {};
+    FrameBuffer magnitudes[capacity];
+    int count = 0;
 };

@@ -53,6 +53,10 @@ public:
     void setMode (int newMode) override;
     void decayMeters (int elapsedMs) override;
 
+    // Configuration time: the section's meters measure when `batch` runs, with the desk's other
+    // meters, instead of during the frame (null: during the frame again).
+    void deferMetersTo (MeterBatch* batch) { meters.deferTo (batch); }
+
     void setConsoleModel (int model);
     int getConsoleModel() const;
 

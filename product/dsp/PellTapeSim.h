@@ -59,6 +59,10 @@ public:
     void setMode (int newMode) override;
     void decayMeters (int elapsedMs) override;
 
+    // Configuration time: the section's meters measure when `batch` runs, with the desk's other
+    // meters, instead of during the frame (null: during the frame again).
+    void deferMetersTo (MeterBatch* batch) { meters.deferTo (batch); }
+
     void updateVoicing();
 
     // Audio thread: whether the last frame ran the tape (mode 1) or passed the input through.

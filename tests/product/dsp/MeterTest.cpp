@@ -228,6 +228,60 @@ TEST (MeterBallistics, PairReadsExactlyAsTwoMonoMeters)
     }
 }
 
+// A desk's meters measured together (two vectors of lanes, one stereo meter among them) read
+// exactly as each measured alone, also when fewer than fill a vector.
+TEST (MeterBallistics, MetersTogetherReadExactlyAsEachAlone)
+{
+    for (const int count : {7, 3})
+    {
+        MeterBallistics together[MeterBallistics::maxTogether], alone[MeterBallistics::maxTogether];
+        for (int k = 0; k < count; ++k)
+            for (MeterBallistics* m : {&together[k], &alone[k]})
+            {
+                m->prepare (k == 2 ? 96000.0f : 44100.0f);
+                m->setMode (k % 2);
+                m->setFullScale (k == 4 ? -6.0f : 3.0f);
+            }
+        unsigned seed = 9;
+        for (int frame = 0; frame < 900; ++frame)
+        {
+            FrameBuffer in[MeterBallistics::maxTogether], right, magnitudes[MeterBallistics::maxTogether];
+            for (int k = 0; k <= count; ++k)
+            {
+                FrameBuffer& f = k == count ? right : in[k];
+                for (int i = 0; i < frameSize; ++i)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    const float loudness = frame < 300 ? 0.2f * (float)(k + 1) : (frame < 600 ? 0.0f : 1.5f);
+                    f.data[i] = loudness * ((float)(seed >> 8) / 8388608.0f - 1.0f);
+                }
+            }
+            // Meter 0 is a stereo meter on in[0] and `right`, the others mono.
+            MeterBallistics* meters[MeterBallistics::maxTogether];
+            const FrameBuffer* frames[MeterBallistics::maxTogether];
+            for (int k = 0; k < count; ++k)
+            {
+                for (int i = 0; i < frameSize; ++i)
+                    magnitudes[k].data[i] =
+                        k == 0 ? (std::fabs (in[0].data[i]) + std::fabs (right.data[i])) * 0.5f
+                               : std::fabs (in[k].data[i]);
+                meters[k] = &together[k];
+                frames[k] = &magnitudes[k];
+            }
+            MeterBallistics::processTogether (meters, frames, count);
+            for (int k = 0; k < count; ++k)
+            {
+                const float level =
+                    k == 0 ? alone[0].processStereo (in[0], right) : alone[k].processMono (in[k]);
+                ASSERT_EQ (together[k].getLevel(), level)
+                    << count << " meters, meter " << k << ", frame " << frame;
+                ASSERT_EQ (together[k].getEnvelope(), alone[k].getEnvelope())
+                    << count << " meters, frame " << frame;
+            }
+        }
+    }
+}
+
 TEST (MeterDecibels, FloorsBelowTheVisibleRange)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
