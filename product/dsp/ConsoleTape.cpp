@@ -131,8 +131,7 @@ float ConsoleTape::setParameter (int index, bool onlyConvert, float value)
         case rowMixLevel:
             // Only clamped at the top: -1000 (off) gives a gain of exactly 0.
             bus.setParameter (MixBusDSP::rowInputTrim, false, 0.0f);
-            outputLevel = std::pow (10.0f, v / 20.0f);
-            outputGainTarget.store (outputLevel, std::memory_order_relaxed);
+            outputGainTarget.store (std::pow (10.0f, v / 20.0f), std::memory_order_relaxed);
             break;
         case rowTolerance:
             channel.setParameter (MixBusDSP::rowTolerance, false, onOff (v > 0.5f));

@@ -99,7 +99,6 @@ private:
     std::atomic<bool> oversampling{false};
 
     // Control side.
-    float outputLevel = 1.0f; // linear Mix Level
     bool consolePowerRequested = true;
     bool tapePowerRequested = true;
 

@@ -254,12 +254,8 @@ float MixBusDSP::setParameter (int index, bool onlyConvert, float value)
             break;
         }
         case rowInputTrim:
-        {
-            std::lock_guard<std::mutex> lock (writerLock);
-            inputTrim = v;
             inputGainTarget.store (std::pow (10.0f, v / 20.0f), std::memory_order_relaxed);
             break;
-        }
         case rowMixLevel:
         {
             std::lock_guard<std::mutex> lock (writerLock);

@@ -88,7 +88,6 @@ private:
     mutable std::mutex writerLock;
     float sampleRate = 1.0f;
     int model = -1;
-    float inputTrim = 0.0f;
     float mixLevel = 0.0f;
     bool toleranceOn = true;
     int instance = 0;

@@ -379,7 +379,8 @@ float PellTapeSim::getMeterLevel (int meterIndex)
         return 0.0f;
     const int k = channelCount.load (std::memory_order_relaxed) < 2 ? 0 : meterIndex;
     const float level = meters.level (k);
-    return level < 1.0e-4f ? -10001.5f : 20.0f * std::log10 (level) - 1.5f;
+    // Floored like meterDecibels (a level that is not a number included), 1.5 dB lower.
+    return meterDecibels (level) - 1.5f;
 }
 
 void PellTapeSim::decayMeters (int elapsedMs)

@@ -50,10 +50,7 @@ void TPublicEffect::setSideChainCount (int count)
 
 int TPublicEffect::getLatency (int hostBlockSize)
 {
-    EffectInfo info;
-    info.reservedFlag = false;
-    info.latencySamples = 0;
-    info.reservedCapacity = 16384;
+    EffectInfo info; // preset as the record's defaults say
     effect->getInfo (info);
     const int block = std::max (hostBlockSize, 0);
     const bool direct = aligned.load (std::memory_order_relaxed) && block % frameSize == 0;
