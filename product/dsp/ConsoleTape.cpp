@@ -92,10 +92,7 @@ void ConsoleTape::getInfo (EffectInfo& info)
 
 float ConsoleTape::setNormalisedParameter (int index, bool onlyConvert, float normalised)
 {
-    const float v = consoleTapeParameters[index].fromNormalised (normalised);
-    if (!onlyConvert)
-        setParameter (index, false, v);
-    return v;
+    return applyNormalised (consoleTapeParameters, index, onlyConvert, normalised);
 }
 
 float ConsoleTape::setParameter (int index, bool onlyConvert, float value)

@@ -231,10 +231,7 @@ void MixBusDSP::setConsoleModel_ (int newModel)
 
 float MixBusDSP::setNormalisedParameter (int index, bool onlyConvert, float normalised)
 {
-    const float v = mixBusParameters[index].fromNormalised (normalised);
-    if (!onlyConvert)
-        setParameter (index, false, v);
-    return v;
+    return applyNormalised (mixBusParameters, index, onlyConvert, normalised);
 }
 
 float MixBusDSP::setParameter (int index, bool onlyConvert, float value)
@@ -243,6 +240,14 @@ float MixBusDSP::setParameter (int index, bool onlyConvert, float value)
     if (onlyConvert)
         return n;
     const float v = value;
+
+    // A setting the designs are made from: changed under the writer lock, then the designs redone.
+    const auto redesign = [this] (auto change)
+    {
+        std::lock_guard<std::mutex> lock (writerLock);
+        change();
+        setConsoleModel_ (model);
+    };
 
     switch (index)
     {
@@ -257,40 +262,28 @@ float MixBusDSP::setParameter (int index, bool onlyConvert, float value)
             inputGainTarget.store (std::pow (10.0f, v / 20.0f), std::memory_order_relaxed);
             break;
         case rowMixLevel:
-        {
-            std::lock_guard<std::mutex> lock (writerLock);
-            mixLevel = v;
-            mixGainTarget.store (std::pow (10.0f, v / 20.0f), std::memory_order_relaxed);
-            setConsoleModel_ (model);
+            redesign (
+                [&]
+                {
+                    mixLevel = v;
+                    mixGainTarget.store (std::pow (10.0f, v / 20.0f), std::memory_order_relaxed);
+                });
             break;
-        }
         case rowTolerance:
-        {
-            std::lock_guard<std::mutex> lock (writerLock);
-            toleranceOn = v > 0.5f;
-            setConsoleModel_ (model);
+            redesign ([&] { toleranceOn = v > 0.5f; });
             break;
-        }
         case rowMeterMode:
             meters.setMode (v >= 0.5f ? 1 : 0);
             break;
         case rowInstance:
-        {
-            std::lock_guard<std::mutex> lock (writerLock);
-            instance = (int)v;
-            setConsoleModel_ (model);
+            redesign ([&] { instance = (int)v; });
             break;
-        }
         case rowPower:
             power.store ((int)v, std::memory_order_relaxed);
             break;
         case rowRole:
-        {
-            std::lock_guard<std::mutex> lock (writerLock);
-            role = (int)v;
-            setConsoleModel_ (model);
+            redesign ([&] { role = (int)v; });
             break;
-        }
         case rowMeterCalibration:
             meters.setCalibration (v);
             break;

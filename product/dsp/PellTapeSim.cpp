@@ -178,10 +178,7 @@ void PellTapeSim::updateVoicing_()
 
 float PellTapeSim::setNormalisedParameter (int index, bool onlyConvert, float normalised)
 {
-    const float v = tapeParameters[index].fromNormalised (normalised);
-    if (!onlyConvert)
-        setParameter (index, false, v);
-    return v;
+    return applyNormalised (tapeParameters, index, onlyConvert, normalised);
 }
 
 float PellTapeSim::setParameter (int index, bool onlyConvert, float value)

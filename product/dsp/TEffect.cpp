@@ -4,6 +4,15 @@ void TEffect::prepare (int, int, float) {}
 
 void TEffect::getInfo (EffectInfo&) {}
 
+float TEffect::applyNormalised (const EngineParameterInfo* table, int index, bool onlyConvert,
+                                float normalised)
+{
+    const float v = table[index].fromNormalised (normalised);
+    if (!onlyConvert)
+        setParameter (index, false, v);
+    return v;
+}
+
 float TEffect::setParameter (int, bool, float)
 {
     return -1.0f;

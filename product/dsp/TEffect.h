@@ -78,6 +78,10 @@ public:
     std::atomic<int> mode{1};
 
 protected:
+    // setNormalisedParameter of an effect whose rows are `table`: the row's engine value, applied
+    // through the effect's own setParameter unless onlyConvert.
+    float applyNormalised (const EngineParameterInfo* table, int index, bool onlyConvert, float normalised);
+
     int firstSetting = 0;
     int secondSetting = 2;
     // Optional scratch owned by the effect; none unless the effect makes one.
