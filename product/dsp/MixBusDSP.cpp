@@ -343,7 +343,13 @@ void MixBusDSP::processFrame (FrameBuffer* outputs, const FrameBuffer* inputs, i
     }
 
     const bool stereo = channels >= 2;
-    const float postGain = channelRole ? inputGain * std::pow (mixGain, 0.2f) : 1.0f;
+    // The smoothed gain settles on its target, after which its fifth root is not worked out again.
+    if (mixGain != rootedMixGain)
+    {
+        rootedMixGain = mixGain;
+        mixGainFifthRoot = std::pow (mixGain, 0.2f);
+    }
+    const float postGain = channelRole ? inputGain * mixGainFifthRoot : 1.0f;
     const Lanes post = lanes::splat (postGain);
     const Lanes lowFrequencyGain = lanes::splat (-lowFrequencyFactor * mixGain);
     const float* inL = inputs[0].data;

@@ -109,6 +109,7 @@ private:
     bool toleranceFlat = false;
     float inputGain = 1.0f;
     float mixGain = 1.0f;
+    float rootedMixGain = 1.0f, mixGainFifthRoot = 1.0f; // pow (rootedMixGain, 0.2)
     float lowFrequencyFactor = 4.0f;
     float crosstalkAmount = 0.0f;
     int crosstalkDelay = 0;
