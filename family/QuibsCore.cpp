@@ -285,7 +285,7 @@ void QuibsCore::setScribblePosition (int id, int x, int y, bool notify)
 juce::String QuibsCore::getVersionText (bool withBuildId)
 {
     auto* processor = getProcessorForHost();
-    auto text = juce::String ("1.2.5") + " (" +
+    auto text = juce::String (zq::productVersion) + " (" +
                 wrapperName (processor != nullptr ? processor->wrapperType : wrapperType) + ", " + "Intel " +
                 "64-bit";
     if (getBuildNumber() > 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/plugin/HostEventsReceiver.h"
+#include "framework/runtime/ProductIdentity.h"
 #include "framework/plugin/Parameter.h"
 #include "framework/plugin/ParameterId.h"
 #include "framework/plugin/UndoHistory.h"
@@ -213,7 +214,7 @@ public:
     void processorLayoutsChanged() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    const juce::String getName() const override { return "Quib MORVIKET"; }
+    const juce::String getName() const override { return productDisplayName; }
     void prepareToPlay (double sampleRate, int blockSize) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlockBypassed;

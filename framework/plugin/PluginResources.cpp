@@ -14,9 +14,6 @@ namespace zq
 {
 namespace
 {
-const juce::String productDisplayName ("Quib MORVIKET");
-const juce::String productVersion ("1.2.5");
-
 PluginResources* instance = nullptr;
 
 juce::String& initialisationError()
@@ -202,9 +199,9 @@ bool PluginResources::checkInstallation_()
     if (installed == productVersion)
         return true;
 
-    const auto& versionToInstall =
-        compareVersionStrings (productVersion, installed) <= 0 ? installed : productVersion;
-    return fail_ (productDisplayName + " cannot be loaded because this is version " + productVersion +
+    const juce::String versionToInstall =
+        compareVersionStrings (productVersion, installed) <= 0 ? installed : juce::String (productVersion);
+    return fail_ (juce::String (productDisplayName) + " cannot be loaded because this is version " + productVersion +
                   ", while the latest version installed on your system is " + installed + ".\n\nRun the " +
                   productDisplayName + " " + versionToInstall + " installer to fix the problem.");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/runtime/ProductIdentity.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -30,7 +32,7 @@ public:
         juce::File userBaseFolder;   // the platform's user base (platform::getUserDataBase)
         juce::File systemBaseFolder; // the platform's installed-data base (platform::getSystemDataBase)
         juce::String makerName{"Brisvane"};
-        juce::String productName{"Quib MORVIKET"};
+        juce::String productName{productDisplayName};
         bool sharedFolder = false;
         juce::int32 presetsPerBank = 128;
         bool restoreUserDatabase = false;

@@ -1,18 +1,14 @@
 #include "framework/standalone/PluginStandaloneApplication.h"
 
+#include "framework/runtime/ProductIdentity.h"
+
 namespace zq
 {
-namespace
-{
-const char* const productName = "Quib MORVIKET";
-const char* const productVersion = "1.2.5";
-} // namespace
-
 PluginStandaloneApplication::~PluginStandaloneApplication() = default;
 
 const juce::String PluginStandaloneApplication::getApplicationName()
 {
-    return productName;
+    return productDisplayName;
 }
 
 const juce::String PluginStandaloneApplication::getApplicationVersion()
@@ -22,7 +18,7 @@ const juce::String PluginStandaloneApplication::getApplicationVersion()
 
 void PluginStandaloneApplication::initialise (const juce::String&)
 {
-    window = std::make_unique<PluginStandaloneWindow> (productName, juce::Colour (0xffadd8e6));
+    window = std::make_unique<PluginStandaloneWindow> (productDisplayName, juce::Colour (0xffadd8e6));
     window->setVisible (true);
 }
 
