@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    // Without DISPLAY, JUCE falls back to ":0", which may be another test's short-lived Xvfb:
+    // its going away would end this program. Tests that need a display start their own.
+    if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
+        setenv ("DISPLAY", "none", 1);
     juce::ScopedJuceInitialiser_GUI juceRunning;
     return RUN_ALL_TESTS();
 }
