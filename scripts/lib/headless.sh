@@ -66,10 +66,13 @@ headless_start_display() { # workdir: Xvfb on a display number it picks, and a w
   export DISPLAY=":$(head -1 "$file")"
   setsid openbox --sm-disable > "$1/openbox.log" 2>&1 &
   headless_track $!
-  for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  # JUCE sets properties with atoms the window manager makes: wait for it, also on a loaded machine.
+  for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
     sleep 0.1
   done
+  echo "openbox did not start (see $1/openbox.log)" >&2
+  return 1
 }
 
 headless_start_jack() { # workdir: a JACK server of our own name with the dummy driver

@@ -22,8 +22,9 @@ exec 3>&-
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-for _ in $(seq 50); do
+for _ in $(seq 300); do # the window manager may take a while on a loaded machine
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not start" >&2; exit 1; }
 "$@"
