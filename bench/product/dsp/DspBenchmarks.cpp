@@ -298,6 +298,38 @@ void meterPair (benchmark::State& state)
     }
     perFrame (state, 2);
 }
+
+// The desk's seven meters, measured together once per frame.
+void meterBatch (benchmark::State& state)
+{
+    Feed feed;
+    MeterBallistics m[7];
+    MeterBallistics* meters[7];
+    for (int k = 0; k < 7; ++k)
+    {
+        m[k].prepare (48000);
+        meters[k] = &m[k];
+    }
+    FrameBuffer magnitudes[7];
+    const FrameBuffer* frames[7];
+    float level = 0;
+    for (auto _ : state)
+    {
+        const FrameBuffer& l = feed.nextLeft();
+        const FrameBuffer& r = feed.sameRight();
+        for (int k = 0; k < 7; ++k)
+        {
+            for (int i = 0; i < frameSize; ++i)
+                magnitudes[k].data[i] = std::fabs ((k % 2 == 0 ? l : r).data[i]) * (1.0f + 0.1f * (float)k);
+            frames[k] = &magnitudes[k];
+        }
+        MeterBallistics::processTogether (meters, frames, 7);
+        level += m[0].getLevel() + m[6].getLevel();
+        benchmark::DoNotOptimize (level);
+    }
+    state.SetItemsProcessed (state.iterations());
+    state.SetLabel ("seven meters per frame");
+}
 } // namespace
 
 BENCHMARK (frameArithmetic);
@@ -314,3 +346,4 @@ BENCHMARK (stereoOversampler);
 BENCHMARK (oversampledClipper);
 BENCHMARK (meter)->Arg (1)->Arg (2);
 BENCHMARK (meterPair);
+BENCHMARK (meterBatch);
