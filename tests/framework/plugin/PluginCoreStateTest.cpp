@@ -1,7 +1,7 @@
 // The core's state: XML by kind, host save and restore, loads that fail, files and presets.
 #include "framework/presets/PresetManager.h"
 #include "tests/framework/plugin/CoreTestSupport.h"
-#include "tests/framework/plugin/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
 #include "tests/framework/plugin/CoreTestSupport.h"
-#include "tests/framework/plugin/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/framework/plugin/TemporaryFolder.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
 
