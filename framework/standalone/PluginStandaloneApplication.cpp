@@ -1,5 +1,6 @@
 #include "framework/standalone/PluginStandaloneApplication.h"
 
+#include "framework/runtime/InterfaceTeardown.h"
 #include "framework/runtime/ProductIdentity.h"
 
 namespace zq
@@ -20,6 +21,13 @@ void PluginStandaloneApplication::initialise (const juce::String&)
 {
     window = std::make_unique<PluginStandaloneWindow> (productDisplayName, juce::Colour (0xffadd8e6));
     window->setVisible (true);
+}
+
+void PluginStandaloneApplication::shutdown()
+{
+    window.reset();
+    // Looks, themes and boxes go now, while JUCE still runs, not in static destruction.
+    InterfaceTeardown::run();
 }
 
 juce::JUCEApplicationBase* createStandaloneApplication()

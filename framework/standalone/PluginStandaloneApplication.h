@@ -20,7 +20,7 @@ public:
     bool moreThanOneInstanceAllowed() override { return false; }
 
     void initialise (const juce::String& commandLine) override;
-    void shutdown() override {}
+    void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
     void suspended() override {}
     void resumed() override {}

@@ -1,10 +1,10 @@
 // main() for tests that need JUCE: the tests run on the message thread, with the message
 // manager up, and pump its loop through tests/support/MessageLoop.h.
+#include "framework/runtime/InterfaceTeardown.h"
 #include "tests/support/MessageLoop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
@@ -14,7 +14,10 @@ int main (int argc, char** argv)
     if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
         setenv ("DISPLAY", "none", 1);
     juce::ScopedJuceInitialiser_GUI juceRunning;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the application does at shutdown: process-wide looks and boxes go before JUCE.
+    zq::InterfaceTeardown::run();
+    return result;
 }
 
 namespace qmtest
@@ -27,7 +30,7 @@ void runMessageLoopFor (int milliseconds)
 bool runMessageLoopUntil (const std::function<bool()>& done, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
-    while (! done())
+    while (!done())
     {
         if (juce::Time::getMillisecondCounterHiRes() > end)
             return false;
