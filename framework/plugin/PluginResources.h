@@ -13,6 +13,19 @@ class PreferencesSet;
 class PresetManager;
 class StuffRepository;
 
+// What became of the user preset database at start, for the editor to tell the user.
+struct UserDatabaseIncident
+{
+    enum class Kind
+    {
+        none,
+        inUse,              // another program holds it locked; it is opened again when next needed
+        restoredAfterDamage // it was unusable: set aside, and made anew
+    };
+    Kind kind = Kind::none;
+    juce::File file; // inUse: the database; restoredAfterDamage: the set-aside copy
+};
+
 // The one process-wide object that every plug-in core shares: the product's folders, the
 // resource repository, the effect catalog, the preference set and the factory and user preset
 // databases. The first core asks the product for it (createPluginResources), the last core
@@ -68,6 +81,8 @@ public:
     PresetManager* getUserPresetManager() const { return userPresetManager.get(); }
     PresetManager* getFactoryPresetManager() const { return factoryPresetManager.get(); }
 
+    const UserDatabaseIncident& getUserDatabaseIncident() const noexcept { return userDatabaseIncident; }
+
     // The folders the given settings name, for whoever needs them without resources.
     static juce::File userFolderOf (const Settings&);
     static juce::File systemFolderOf (const Settings&);
@@ -104,6 +119,7 @@ private:
     std::unique_ptr<PreferencesSet> preferences;
     std::unique_ptr<PresetManager> userPresetManager;
     std::unique_ptr<PresetManager> factoryPresetManager;
+    UserDatabaseIncident userDatabaseIncident;
 
     JUCE_DECLARE_NON_COPYABLE (PluginResources)
 };

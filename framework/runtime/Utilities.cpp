@@ -1,5 +1,7 @@
 #include "framework/runtime/Utilities.h"
 
+#include "framework/runtime/SafeFiles.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
@@ -250,8 +252,9 @@ bool ensureWritableFolder (const juce::File& folder, const juce::String& applica
         folder.deleteFile();
     }
 
+    // Another process may be making the same folders at this moment.
     if (!folder.exists())
-        folder.createDirectory();
+        createFolderTree (folder);
 
     return isWritableDirectory (folder);
 }
