@@ -1,0 +1,122 @@
+#pragma once
+
+#include "framework/runtime/LambdaThread.h"
+#include "framework/runtime/LambdaTimer.h"
+#include "framework/runtime/ScaledImage.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zq::box
+{
+/** An asset box: a ZIP archive of image frames ("<name>@<N>x.png"), an optional hit-test image
+    ("_hit_test"), typefaces (".typeface") and drawings (".svg"); any entry may be enciphered
+    (".rc4" after its name). Only the table of contents is read when the box is made; each frame
+    is decoded on first request and kept until released. Frames whose name is all digits are the
+    numbered frames, in ascending number with gaps closed.
+
+    Threads: the message thread makes the box, asks for frames, preloads and releases. One
+    "box preload" thread of its own may decode the numbered frames ahead of use; each frame slot
+    has its own lock, so a request for a frame being decoded waits for it. The destructor stops
+    that thread and joins it (no thread is ever killed). Not copyable. */
+class Box
+{
+public:
+    enum class PreloadFrames
+    {
+        immediately = 0,      // decode every numbered frame at once
+        afterFirstRequest = 1 // start when the first numbered frame is asked for
+    };
+
+    /** Reads the archive's table of contents. A missing file, or one that is no readable ZIP
+        archive, gives an empty box: no frames, no typefaces. */
+    explicit Box (const juce::File& file);
+    ~Box();
+
+    Box (const Box&) = delete;
+    Box& operator= (const Box&) = delete;
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** The named frame, decoded on first use; the shared empty frame when absent. */
+    const ScaledImage& getFrame (const juce::String& name);
+    int getNumFrames() const noexcept { return static_cast<int> (numberedFrames.size()); }
+    /** Numbered frame `index` (0 = lowest number); the shared empty frame out of range. */
+    const ScaledImage& getNumberedFrame (int index);
+
+    /** The first call starts preloading (when the box has numbered frames); later calls do
+        nothing, whatever their mode. */
+    void preloadFrames (PreloadFrames mode);
+
+    const ScaledImage& getHitTestImage() const noexcept { return hitTestImage; }
+    /** The hit-test image's fully opaque bounds in points; none without a hit-test image. */
+    std::optional<juce::Rectangle<int>> getHitTestBounds();
+
+    bool hasFrameSlots() const noexcept { return !slots.empty(); }
+    /** The typeface of a ".typeface" entry (or font data of another ending), made on first use
+        and shared; null when absent or unreadable. */
+    juce::Typeface::Ptr getTypeface (const juce::String& name);
+
+    /** Drops every decoded frame that nothing but this box holds, then stops the release timer. */
+    void releaseUnusedFrames();
+    LambdaTimer& getReleaseTimer() noexcept { return releaseTimer; }
+
+    /** Frame names in name order, numbered ones included (checks and tools). */
+    juce::StringArray getFrameNames() const;
+    juce::StringArray getTypefaceNames() const;
+    /** How many frame slots hold a decoded image now (any thread). */
+    int getNumDecodedFrames() const;
+    bool isNumberedFrameDecoded (int index) const;
+
+    /** The entry's name less a trailing ".rc4" (compared without regard to case). */
+    juce::String getPlainEntryName (int entryIndex) const;
+    /** The entry's bytes, deciphered when its name ends ".rc4"; empty when unreadable. */
+    juce::MemoryBlock readEntry (int entryIndex) const;
+    /** The slot's frame, decoded under the slot's lock when not decoded yet. Any thread. */
+    const ScaledImage& decodeFrame (int slotIndex);
+
+    /** The one empty frame every absent frame answers with. */
+    static const ScaledImage& getEmptyFrame();
+
+private:
+    struct FrameSlot
+    {
+        int entryIndex = 0;
+        int scale = 1;
+        juce::String plainName;
+        mutable juce::SpinLock lock;
+        ScaledImage frame;
+        bool decoded = false;
+    };
+
+    struct TypefaceEntry
+    {
+        int entryIndex = 0;
+        bool made = false;
+        juce::Typeface::Ptr typeface;
+    };
+
+    void runPreload_ (PreloadFrames mode);
+
+    juce::File file;
+    std::unique_ptr<juce::ZipFile> archive;
+    std::vector<std::unique_ptr<FrameSlot>> slots;
+    std::map<juce::String, int> frameNames;
+    std::vector<int> numberedFrames;
+    std::map<juce::String, TypefaceEntry> typefaces;
+    std::map<juce::String, int> drawings;
+    ScaledImage hitTestImage;
+    std::optional<std::optional<juce::Rectangle<int>>> hitTestBounds;
+
+    PreloadFrames preloadMode = PreloadFrames::afterFirstRequest;
+    bool preloadRequested = false;
+    std::atomic<bool> preloadReleased{false};
+    std::unique_ptr<LambdaThread> preloadThread;
+    LambdaTimer releaseTimer;
+};
+} // namespace zq::box

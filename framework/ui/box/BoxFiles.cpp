@@ -1,0 +1,102 @@
+#include "framework/ui/box/BoxFiles.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <array>
+#include <map>
+#include <mutex>
+
+namespace zq::box
+{
+namespace
+{
+struct BoxFileState
+{
+    std::mutex directoryLock;
+    juce::File directory;
+    std::recursive_mutex validationLock;
+    std::map<juce::String, bool> validated;
+    bool checkDigests = true;
+};
+
+BoxFileState& state()
+{
+    static BoxFileState s;
+    return s;
+}
+} // namespace
+
+void setBoxDirectory (const juce::File& folder)
+{
+    auto& s = state();
+    const std::lock_guard<std::mutex> lock (s.directoryLock);
+    if (folder == juce::File() || s.directory != juce::File())
+        return;
+    s.directory = folder;
+}
+
+juce::File getBoxDirectory()
+{
+    auto& s = state();
+    const std::lock_guard<std::mutex> lock (s.directoryLock);
+    return s.directory;
+}
+
+juce::File getBoxFile (const BoxFileInfo* info)
+{
+    if (info == nullptr || info->relativePath == nullptr)
+        return {};
+    auto file = getBoxDirectory();
+    if (file == juce::File())
+        return {};
+    for (const auto& part : juce::StringArray::fromTokens (info->relativePath, "/", ""))
+        if (part.isNotEmpty())
+            file = file.getChildFile (part);
+    return file;
+}
+
+void setCheckBoxDigests (bool check)
+{
+    auto& s = state();
+    const std::lock_guard<std::recursive_mutex> lock (s.validationLock);
+    s.checkDigests = check;
+}
+
+bool isBoxFileValid (const BoxFileInfo* info)
+{
+    auto& s = state();
+    const std::lock_guard<std::recursive_mutex> lock (s.validationLock);
+    const auto file = getBoxFile (info);
+    // No record or no directory: nothing to look at, and nothing worth remembering.
+    if (file == juce::File())
+        return false;
+    const auto key = file.getFullPathName();
+    if (const auto found = s.validated.find (key); found != s.validated.end())
+        return found->second;
+
+    bool valid = file.existsAsFile() && file.getSize() == static_cast<juce::int64> (info->byteSize);
+    if (valid && s.checkDigests)
+        valid = info->md5Hex != nullptr && juce::MD5 (file).toHexString() == juce::String (info->md5Hex);
+    s.validated.emplace (key, valid);
+    return valid;
+}
+
+const std::uint8_t* getAssetBoxKey()
+{
+    // Not stored as one constant: each byte comes from a small generator.
+    static const auto key = []
+    {
+        std::array<std::uint8_t, assetBoxKeyLength> bytes{};
+        std::uint32_t x = 0x9e3779b9u;
+        for (auto& b : bytes)
+        {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = static_cast<std::uint8_t> (x >> 11);
+        }
+        return bytes;
+    }();
+    return key.data();
+}
+} // namespace zq::box

@@ -1,0 +1,378 @@
+#include "framework/ui/box/Box.h"
+
+#include "framework/ui/box/BoxFiles.h"
+#include "framework/ui/box/KnobLaF.h"
+#include "tests/framework/ui/box/BoxFixture.h"
+#include "tests/support/MessageLoop.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <gtest/gtest.h>
+
+using zq::box::Box;
+
+namespace
+{
+struct EntryNameCase
+{
+    const char* entry;
+    const char* frameName; // nullptr: the entry is no frame
+    int scale;
+    bool numbered;
+};
+
+TEST (Box, EntryNamesGiveFramesScalesAndNumbers)
+{
+    const EntryNameCase cases[] = {
+        {"normal@2x.png", "normal", 2, false},
+        {"Over@1x.PNG", "Over", 1, false},
+        {"12@1x.png", "12", 1, true},
+        {"007@2x.png", "007", 2, true},
+        {"@2x.png", "", 2, false},        // an empty name is no numbered frame
+        {"thumb.png", "thumb", 1, false}, // no density: pixel for point
+        {"a.b@2x.png", "a.b", 2, false},
+        {"on_over@2x.png.RC4", "on_over", 2, false},
+        {"notes.txt", nullptr, 0, false},
+        {"Face.typeface", nullptr, 0, false},
+    };
+    qmtest::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.entry);
+        const auto file = folder.file (juce::Uuid().toString() + ".box");
+        auto bytes = qmtest::png (4, 6, juce::Colours::white);
+        if (juce::String (c.entry).endsWithIgnoreCase (".rc4"))
+            bytes = qmtest::enciphered (bytes);
+        qmtest::writeBox (file, {{c.entry, bytes}});
+        Box box (file);
+        if (c.frameName == nullptr)
+        {
+            EXPECT_FALSE (box.hasFrameSlots());
+            continue;
+        }
+        EXPECT_EQ (box.getFrameNames(), juce::StringArray (c.frameName));
+        const auto& frame = box.getFrame (c.frameName);
+        ASSERT_TRUE (frame.isValid());
+        EXPECT_EQ (frame.getScale(), c.scale);
+        EXPECT_EQ (frame.getWidth(), 4 / c.scale);
+        EXPECT_EQ (box.getNumFrames(), c.numbered ? 1 : 0);
+    }
+}
+
+TEST (Box, LaterEntryOfOneNameWins)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("a.box");
+    qmtest::writeBox (file, {{"normal@1x.png", qmtest::png (10, 10, juce::Colours::red)},
+                             {"normal@2x.png", qmtest::png (20, 20, juce::Colours::red)},
+                             {"5@1x.png", qmtest::taggedPng (2, 2, 1)},
+                             {"05@1x.png", qmtest::taggedPng (2, 2, 2)}});
+    Box box (file);
+    EXPECT_EQ (box.getFrame ("normal").getScale(), 2);
+    EXPECT_EQ (box.getNumFrames(), 1);
+    EXPECT_EQ (qmtest::tagAt (box.getNumberedFrame (0).getImage(), 0, 0), 2);
+}
+
+TEST (Box, NumberedFramesRunInAscendingOrderWithGapsClosed)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("n.box");
+    qmtest::writeBox (file, {{"3@1x.png", qmtest::taggedPng (2, 2, 3)},
+                             {"normal@1x.png", qmtest::taggedPng (2, 2, 99)},
+                             {"1@1x.png", qmtest::taggedPng (2, 2, 1)},
+                             {"7@1x.png", qmtest::taggedPng (2, 2, 7)}});
+    Box box (file);
+    ASSERT_EQ (box.getNumFrames(), 3);
+    const int expected[] = {1, 3, 7};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (qmtest::tagAt (box.getNumberedFrame (i).getImage(), 0, 0), expected[i]);
+    EXPECT_FALSE (box.getNumberedFrame (-1).isValid());
+    EXPECT_FALSE (box.getNumberedFrame (3).isValid());
+    EXPECT_EQ (&box.getNumberedFrame (3), &Box::getEmptyFrame());
+    EXPECT_EQ (&box.getFrame ("absent"), &Box::getEmptyFrame());
+}
+
+TEST (Box, EncipheredEntriesAreReadThroughTheBoxKey)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("c.box");
+    const std::uint8_t otherKey[16] = {1, 2, 3};
+    qmtest::writeBox (file,
+                      {{"normal@2x.png.rc4", qmtest::enciphered (qmtest::taggedPng (8, 8, 5))},
+                       {"wrongkey@1x.png.rc4", qmtest::enciphered (qmtest::taggedPng (8, 8, 5), otherKey)},
+                       {"plain@1x.png", qmtest::taggedPng (8, 8, 6)}});
+    Box box (file);
+    const auto& frame = box.getFrame ("normal");
+    ASSERT_TRUE (frame.isValid());
+    EXPECT_EQ (frame.getScale(), 2);
+    EXPECT_EQ (qmtest::tagAt (frame.getImage(), 1, 1), 5);
+    EXPECT_EQ (frame.getImage().getProperties()->getWithDefault ("file_name", {}).toString(),
+               "normal@2x.png");
+    EXPECT_FALSE (box.getFrame ("wrongkey").isValid());
+    EXPECT_EQ (qmtest::tagAt (box.getFrame ("plain").getImage(), 1, 1), 6);
+}
+
+juce::MemoryBlock serialisedTypeface()
+{
+    juce::CustomTypeface typeface;
+    typeface.setCharacteristics ("Test Face", 0.8f, false, false, ' ');
+    juce::Path glyph;
+    glyph.addRectangle (0.0f, -0.7f, 0.5f, 0.7f);
+    typeface.addGlyph ('A', glyph, 0.6f);
+    typeface.addKerningPair ('A', 'A', -0.1f);
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    typeface.writeToStream (out);
+    return bytes;
+}
+
+TEST (Box, DamagedBoxesDrawNothingAndCrashNothing)
+{
+    qmtest::TemporaryFolder folder;
+    const auto good = folder.file ("good.box");
+    qmtest::writeBox (good, {{"1@1x.png", qmtest::png (20, 20, juce::Colours::red)},
+                             {"2@1x.png", qmtest::png (20, 20, juce::Colours::red)},
+                             {"Face.typeface", serialisedTypeface()}});
+    juce::MemoryBlock whole;
+    good.loadFileAsData (whole);
+
+    juce::MemoryBlock garbage (4000);
+    juce::Random random (7);
+    random.fillBitsRandomly (garbage.getData(), garbage.getSize());
+    auto garbledTypeface = serialisedTypeface();
+    static_cast<char*> (garbledTypeface.getData())[garbledTypeface.getSize() / 2] ^= 0x5a;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+    };
+    const Case cases[] = {
+        {"truncated",
+         [&] (const juce::File& f) { f.replaceWithData (whole.getData(), whole.getSize() / 2); }},
+        {"garbage file",
+         [&] (const juce::File& f) { f.replaceWithData (garbage.getData(), garbage.getSize()); }},
+        {"undecodable frames",
+         [&] (const juce::File& f)
+         {
+             qmtest::writeBox (f, {{"1@1x.png", garbage},
+                                   {"2@1x.png.rc4", qmtest::png (5, 5, juce::Colours::red)},
+                                   {"Face.typeface", garbage},
+                                   {"Bad.typeface", garbledTypeface}});
+         }},
+        {"empty file", [&] (const juce::File& f) { f.replaceWithText (""); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.file (juce::String (c.name) + ".box");
+        c.make (file);
+        Box box (file);
+        box.preloadFrames (Box::PreloadFrames::immediately);
+        for (int i = 0; i < box.getNumFrames(); ++i)
+            EXPECT_FALSE (box.getNumberedFrame (i).isValid());
+        EXPECT_EQ (box.getTypeface ("Face"), nullptr);
+        EXPECT_EQ (box.getTypeface ("Bad"), nullptr);
+        juce::Image canvas (juce::Image::ARGB, 30, 30, true);
+        juce::Graphics g (canvas);
+        box.getNumberedFrame (0).drawAt (g, 0, 0);
+        EXPECT_EQ (canvas.getPixelAt (5, 5).getAlpha(), 0);
+    }
+
+    Box intact (good);
+    EXPECT_NE (intact.getTypeface ("Face"), nullptr);
+    EXPECT_EQ (intact.getTypeface ("Face"), intact.getTypeface ("Face"));
+    EXPECT_EQ (intact.getTypeface ("None"), nullptr);
+}
+
+TEST (Box, MissingFileGivesAnEmptyBox)
+{
+    for (const auto& file : {juce::File(), juce::File ("/nonexistent/quib/x.box")})
+    {
+        Box box (file);
+        EXPECT_FALSE (box.hasFrameSlots());
+        EXPECT_EQ (box.getNumFrames(), 0);
+        EXPECT_FALSE (box.getHitTestImage().isValid());
+        EXPECT_FALSE (box.getHitTestBounds().has_value());
+        box.preloadFrames (Box::PreloadFrames::immediately); // starts nothing
+    }
+}
+
+// A box of `count` numbered frames, big enough that decoding them all takes a while.
+juce::File makeNumberedBox (const qmtest::TemporaryFolder& folder, int count, int size = 16)
+{
+    qmtest::BoxEntries entries;
+    const auto frame = qmtest::png (size, size, juce::Colours::orange);
+    for (int i = 0; i < count; ++i)
+        entries.push_back ({juce::String (i) + "@1x.png", frame});
+    const auto file = folder.file (juce::Uuid().toString() + ".box");
+    qmtest::writeBox (file, entries);
+    return file;
+}
+
+TEST (BoxPreload, AfterFirstRequestWaitsForTheFirstNumberedFrame)
+{
+    qmtest::TemporaryFolder folder;
+    Box box (makeNumberedBox (folder, 40));
+    box.preloadFrames (Box::PreloadFrames::afterFirstRequest);
+    box.preloadFrames (Box::PreloadFrames::immediately); // ignored: only the first request counts
+    juce::Thread::sleep (30);
+    EXPECT_EQ (box.getNumDecodedFrames(), 0);
+
+    box.getFrame ("5"); // a request by name is no numbered-frame request
+    juce::Thread::sleep (30);
+    EXPECT_EQ (box.getNumDecodedFrames(), 1);
+
+    box.getNumberedFrame (39);
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&box] { return box.getNumDecodedFrames() == 40; }));
+}
+
+TEST (BoxPreload, ImmediatelyDecodesEveryNumberedFrame)
+{
+    qmtest::TemporaryFolder folder;
+    Box box (makeNumberedBox (folder, 40));
+    box.preloadFrames (Box::PreloadFrames::immediately);
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&box] { return box.getNumDecodedFrames() == 40; }));
+}
+
+TEST (BoxPreload, DestroyingABoxEndsItsPreloadThread)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = makeNumberedBox (folder, 300, 64);
+    for (auto mode : {Box::PreloadFrames::afterFirstRequest, Box::PreloadFrames::immediately})
+    {
+        auto box = std::make_unique<Box> (file);
+        box->preloadFrames (mode);
+        if (mode == Box::PreloadFrames::immediately)
+        {
+            ASSERT_TRUE (qmtest::runMessageLoopUntil ([&box] { return box->getNumDecodedFrames() > 0; }));
+        }
+        box.reset(); // joins the thread: a waiting thread wakes, a decoding one stops before its next frame
+    }
+}
+
+TEST (BoxRelease, DropsOnlyFramesNobodyHolds)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("r.box");
+    qmtest::writeBox (file, {{"held@1x.png", qmtest::taggedPng (4, 4, 1)},
+                             {"free@1x.png", qmtest::taggedPng (4, 4, 2)},
+                             {"_hit_test@1x.png", qmtest::png (4, 4, juce::Colours::black)}});
+    Box box (file);
+    const auto held = box.getFrame ("held");
+    box.getFrame ("free");
+    EXPECT_EQ (box.getNumDecodedFrames(), 3);
+    box.getReleaseTimer().startTimer (100000);
+    box.releaseUnusedFrames();
+    EXPECT_EQ (box.getNumDecodedFrames(), 2); // "held" and the hit-test image stay
+    EXPECT_FALSE (box.getReleaseTimer().isTimerRunning());
+    EXPECT_EQ (qmtest::tagAt (box.getFrame ("free").getImage(), 0, 0), 2); // decoded again
+}
+
+TEST (BoxRelease, ALookReleasesWhenDestroyedOnlyWithDelayZero)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = makeNumberedBox (folder, 3);
+    for (const int delay : {-1, 0})
+    {
+        Box box (file);
+        auto look = std::make_unique<zq::box::KnobLaF> (box, std::nullopt, delay);
+        box.getNumberedFrame (0);
+        box.getNumberedFrame (1);
+        const auto held = box.getNumberedFrame (1);
+        look.reset();
+        EXPECT_EQ (box.getNumDecodedFrames(), delay < 0 ? 2 : 1) << delay;
+    }
+    Box box (file);
+    box.getNumberedFrame (0);
+    zq::box::KnobLaF (box, std::nullopt, 5); // a positive delay starts the release timer
+    EXPECT_TRUE (box.getReleaseTimer().isTimerRunning());
+    EXPECT_EQ (box.getNumDecodedFrames(), 1);
+}
+
+// Preloading, requests, release and destruction of one box at once (ThreadSanitizer).
+TEST (BoxThreads, PreloadReleaseAndDestructionTogether)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = makeNumberedBox (folder, 60, 24);
+    for (int round = 0; round < 8; ++round)
+    {
+        auto box = std::make_unique<Box> (file);
+        box->preloadFrames (round % 2 == 0 ? Box::PreloadFrames::immediately
+                                           : Box::PreloadFrames::afterFirstRequest);
+        for (int i = 0; i < box->getNumFrames(); i += 7)
+        {
+            const auto frame = box->getNumberedFrame ((i * 13 + round) % box->getNumFrames());
+            EXPECT_TRUE (frame.isValid());
+            if (i % 3 == 0)
+                box->releaseUnusedFrames();
+        }
+        box.reset();
+    }
+}
+
+TEST (BoxFiles, ValidationTable)
+{
+    // Before any folder is set nothing resolves (no other test of this program sets one).
+    const zq::box::BoxFileInfo early{"x/a.box", 1, "00000000000000000000000000000000"};
+    EXPECT_EQ (zq::box::getBoxFile (&early), juce::File());
+    EXPECT_FALSE (zq::box::isBoxFileValid (&early));
+    EXPECT_EQ (zq::box::getBoxFile (nullptr), juce::File());
+
+    qmtest::TemporaryFolder root;
+    zq::box::setBoxDirectory (juce::File());
+    zq::box::setBoxDirectory (root.get());
+    zq::box::setBoxDirectory (root.file ("other"));
+    ASSERT_EQ (zq::box::getBoxDirectory(), root.get());
+    EXPECT_EQ (zq::box::getBoxFile (&early), root.get().getChildFile ("x").getChildFile ("a.box"));
+
+    const juce::String content = "box content";
+    const auto md5 = juce::MD5 (content.toUTF8()).toHexString();
+    const auto write = [&] (const juce::String& path, const juce::String& text)
+    {
+        auto f = root.get().getChildFile (path);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText (text);
+    };
+    write ("ok/good.box", content);
+    write ("size/short.box", content.dropLastCharacters (1));
+    write ("flip/flipped.box", "box contenT");
+    root.get().getChildFile ("dir/folder.box").createDirectory();
+
+    const int size = content.length();
+    struct Case
+    {
+        zq::box::BoxFileInfo info;
+        bool valid;
+    };
+    const std::string upper = md5.toUpperCase().toStdString(), lower = md5.toStdString();
+    const Case cases[] = {
+        {{"ok/good.box", size, lower.c_str()}, true},
+        {{"ok/good.box", size + 1, lower.c_str()}, true}, // answered by the cache: one answer per path
+        {{"size/short.box", size, lower.c_str()}, false},
+        {{"flip/flipped.box", size, lower.c_str()}, false},
+        {{"dir/folder.box", 0, lower.c_str()}, false},
+        {{"none/missing.box", size, lower.c_str()}, false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (zq::box::isBoxFileValid (&c.info), c.valid) << c.info.relativePath;
+    }
+
+    // Upper-case digits are another digest; with digests off only existence and size count.
+    write ("case/upper.box", content);
+    write ("off/flipped.box", "box contenT");
+    const zq::box::BoxFileInfo upperCase{"case/upper.box", size, upper.c_str()};
+    EXPECT_FALSE (zq::box::isBoxFileValid (&upperCase));
+    zq::box::setCheckBoxDigests (false);
+    const zq::box::BoxFileInfo flippedOff{"off/flipped.box", size, lower.c_str()};
+    EXPECT_TRUE (zq::box::isBoxFileValid (&flippedOff));
+    zq::box::setCheckBoxDigests (true);
+
+    // A file replaced after its first check keeps its first answer.
+    write ("ok/good.box", "changed");
+    const zq::box::BoxFileInfo again{"ok/good.box", size, lower.c_str()};
+    EXPECT_TRUE (zq::box::isBoxFileValid (&again));
+}
+} // namespace

@@ -1,0 +1,317 @@
+#include "framework/ui/box/FaderThumbLaF.h"
+#include "framework/ui/box/KnobLaF.h"
+#include "framework/ui/box/SpriteComponent.h"
+#include "framework/ui/box/SwitchLaF.h"
+#include "tests/framework/ui/box/BoxFixture.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+using zq::box::Box;
+
+namespace
+{
+juce::Image paintComponent (juce::Component& component)
+{
+    juce::Image canvas (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (canvas);
+    component.paintEntireComponent (g, true);
+    return canvas;
+}
+
+class BoxFolder
+{
+public:
+    juce::File make (const qmtest::BoxEntries& entries)
+    {
+        const auto file = folder.file (juce::Uuid().toString() + ".box");
+        qmtest::writeBox (file, entries);
+        return file;
+    }
+
+private:
+    qmtest::TemporaryFolder folder;
+};
+
+qmtest::BoxEntries numberedFrames (int count, int size)
+{
+    qmtest::BoxEntries entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back ({juce::String (i) + "@2x.png", qmtest::taggedPng (size * 2, size * 2, i)});
+    return entries;
+}
+
+TEST (KnobLaF, FrameIndexRoundsThePosition)
+{
+    struct Case
+    {
+        int frames;
+        float position;
+        int index;
+    };
+    const Case cases[] = {{101, 0.5f, 50}, {101, 0.004f, 0}, {101, 0.006f, 1}, {101, 1.0f, 100},
+                          {1, 0.7f, 0},    {3, 0.24f, 0},    {3, 0.26f, 1},    {2, 0.75f, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ (zq::box::KnobLaF::frameIndexFor (c.frames, c.position), c.index)
+            << c.frames << " " << c.position;
+}
+
+TEST (KnobLaF, DrawsTheFrameOfThePositionAndDimsWhenDisabled)
+{
+    BoxFolder folder;
+    Box box (folder.make (numberedFrames (101, 10)));
+    zq::box::KnobLaF look (box, Box::PreloadFrames::afterFirstRequest, -1);
+    juce::Slider knob (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    knob.setLookAndFeel (&look);
+    knob.setRange (0.0, 1.0);
+    knob.setBounds (0, 0, 10, 10);
+    knob.setValue (0.37);
+    auto image = paintComponent (knob);
+    EXPECT_EQ (qmtest::tagAt (image, 5, 5), 37);
+    EXPECT_EQ (image.getPixelAt (5, 5).getAlpha(), 255);
+
+    knob.setEnabled (false);
+    image = paintComponent (knob);
+    EXPECT_NEAR (image.getPixelAt (5, 5).getAlpha(), 128, 2);
+    knob.setColour (zq::box::disabledOpacityColourId, juce::Colours::black.withAlpha (0.25f));
+    image = paintComponent (knob);
+    EXPECT_NEAR (image.getPixelAt (5, 5).getAlpha(), 64, 2);
+    knob.setLookAndFeel (nullptr);
+}
+
+// A 39 x 48 thumb whose grabbable part is the rectangle `grab`.
+qmtest::BoxEntries faderBox (const char* thumbName, juce::Rectangle<int> grab)
+{
+    juce::Image mask (juce::Image::ARGB, 78, 96, true);
+    mask.clear (grab * 2, juce::Colours::black);
+    juce::MemoryBlock maskBytes;
+    {
+        juce::MemoryOutputStream out (maskBytes, false);
+        juce::PNGImageFormat().writeImageToStream (mask, out);
+    }
+    qmtest::BoxEntries entries{{juce::String (thumbName) + "@2x.png", qmtest::taggedPng (78, 96, 9)}};
+    if (!grab.isEmpty())
+        entries.push_back ({"_hit_test@2x.png", maskBytes});
+    return entries;
+}
+
+TEST (FaderThumbLaF, GeometryComesFromTheHitTestMask)
+{
+    BoxFolder folder;
+    struct Case
+    {
+        const char* thumb;
+        juce::Rectangle<int> grab;
+        zq::box::FaderThumbLaF::Options options;
+        int offset;
+        juce::BorderSize<int> insets;
+    };
+    const Case cases[] = {
+        {"vthumb", {0, 0, 39, 48}, {}, 24, {0, 0, 0, 0}},
+        {"vthumb", {5, 20, 29, 9}, {}, 24, {20, 5, 19, 5}},
+        {"hthumb", {4, 0, 10, 48}, {}, 9, {0, 4, 0, 25}},
+        {"thumb", {5, 20, 29, 9}, {}, 0, {20, 5, 19, 5}},
+        {"thumb", {}, {}, 0, {0, 0, 0, 0}},
+        {"vthumb", {5, 20, 29, 9}, {-1, 30, juce::BorderSize<int> (1, 2, 3, 4)}, 30, {19, 3, 16, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.thumb);
+        Box box (folder.make (faderBox (c.thumb, c.grab)));
+        zq::box::FaderThumbLaF look (box, c.options);
+        EXPECT_EQ (look.getThumb().getWidth(), 39);
+        EXPECT_EQ (look.getThumbOffset(), c.offset);
+        EXPECT_EQ (look.getTrackInsets(), c.insets);
+    }
+}
+
+TEST (FaderThumbLaF, ThumbTravelsWithTheGrabPointAndHitsOnlyItsColumn)
+{
+    BoxFolder folder;
+    Box box (folder.make (faderBox ("vthumb", {5, 20, 29, 8})));
+    zq::box::FaderThumbLaF look (box, {});
+    juce::Slider fader (juce::Slider::LinearVertical, juce::Slider::NoTextBox);
+    fader.setLookAndFeel (&look);
+    fader.setRange (0.0, 1.0);
+    fader.setBounds (0, 0, 39, 241);
+
+    const auto layout = look.getSliderLayout (fader);
+    EXPECT_EQ (layout.sliderBounds, juce::Rectangle<int> (0, 24, 39, 241 - 48));
+    EXPECT_TRUE (layout.textBoxBounds.isEmpty());
+
+    for (const double value : {1.0, 0.0})
+    {
+        fader.setValue (value);
+        const auto image = paintComponent (fader);
+        const int top = value > 0.5 ? 0 : 241 - 48; // the thumb's top runs from 0 to height - thumb
+        EXPECT_EQ (qmtest::tagAt (image, 20, top), 9) << value;
+        EXPECT_EQ (qmtest::tagAt (image, 20, top + 47), 9) << value;
+        EXPECT_EQ (qmtest::tagAt (image, 20, value > 0.5 ? 48 : top - 1), -1) << value;
+    }
+
+    // Insets: top 20, left 5, bottom 20, right 5.
+    const struct
+    {
+        int x, y;
+        bool hit;
+    } points[] = {{5, 20, true},    {33, 220, true}, {4, 100, false},
+                  {34, 100, false}, {20, 19, false}, {20, 221, false}};
+    for (const auto& p : points)
+        EXPECT_EQ (look.hitTest (fader, p.x, p.y), p.hit) << p.x << ", " << p.y;
+    // A fader lower than its grabbable part still answers over that part.
+    fader.setSize (39, 30);
+    EXPECT_TRUE (look.hitTest (fader, 10, 27));
+    fader.setLookAndFeel (nullptr);
+}
+
+struct StateCase
+{
+    const char* name;
+    std::vector<const char*> frames; // each tagged by its place in this list
+    bool toggled, highlighted, down, enabled;
+    int expectedTag; // -1: nothing drawn
+    int expectedAlpha;
+};
+
+TEST (SwitchLaF, StateImagesFallBackInOrder)
+{
+    const StateCase cases[] = {
+        {"on normal", {"on", "off"}, true, false, false, true, 0, 255},
+        {"off normal", {"on", "off"}, false, false, false, true, 1, 255},
+        {"over underscore first", {"on", "on_over", "on-over"}, true, true, false, true, 1, 255},
+        {"over dash", {"on", "on-over"}, true, true, false, true, 1, 255},
+        {"over falls to normal", {"on"}, true, true, false, true, 0, 255},
+        {"pressed dash", {"on", "on_over", "on-pressed"}, true, false, true, true, 2, 255},
+        {"pressed mid", {"on", "on_over", "mid"}, true, false, true, true, 2, 255},
+        {"pressed falls to over", {"on", "on_over"}, true, false, true, true, 1, 255},
+        {"disabled frame at full opacity", {"on", "on_disabled"}, true, false, false, false, 1, 255},
+        {"shared disabled frame", {"on", "disabled"}, true, false, false, false, 1, 255},
+        {"disabled dims normal", {"on"}, true, false, false, false, 0, 128},
+        {"missing state draws nothing", {"off"}, true, false, false, true, -1, 0},
+    };
+    BoxFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        qmtest::BoxEntries entries;
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            entries.push_back (
+                {juce::String (c.frames[i]) + "@2x.png", qmtest::taggedPng (20, 20, static_cast<int> (i))});
+        Box box (folder.make (entries));
+        zq::box::SwitchLaF look (box, 0, -1);
+        juce::ToggleButton button;
+        button.setLookAndFeel (&look);
+        button.setSize (10, 10);
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+        button.setEnabled (c.enabled);
+        juce::Image canvas (juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g (canvas);
+        look.drawButtonBackground (g, button, {}, c.highlighted, c.down);
+        EXPECT_EQ (qmtest::tagAt (canvas, 5, 5), c.expectedTag);
+        EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), c.expectedAlpha, 2);
+        button.setLookAndFeel (nullptr);
+    }
+}
+
+TEST (SwitchLaF, TypesNameTheirStates)
+{
+    const std::pair<int, std::array<juce::String, 2>> cases[] = {{0, {"on", "off"}},  {1, {"off", "on"}},
+                                                                 {2, {"up", "down"}}, {7, {"out", "in"}},
+                                                                 {8, {"", ""}},       {-1, {"", ""}}};
+    for (const auto& [type, names] : cases)
+        EXPECT_EQ (zq::box::SwitchLaF::getStateNames (type), names) << type;
+
+    // Type 1 shows "off" while toggled on.
+    BoxFolder folder;
+    Box box (folder.make (
+        {{"on@2x.png", qmtest::taggedPng (4, 4, 1)}, {"off@2x.png", qmtest::taggedPng (4, 4, 2)}}));
+    zq::box::SwitchLaF look (box, 1, -1);
+    EXPECT_EQ (qmtest::tagAt (look.getImages (true).normal.getImage(), 0, 0), 2);
+}
+
+TEST (ButtonLaF, StateImagesFallBackInOrder)
+{
+    const StateCase cases[] = {
+        {"normal", {"normal", "over", "pressed"}, false, false, false, true, 0, 255},
+        {"released stands for normal", {"released"}, false, false, false, true, 0, 255},
+        {"over", {"normal", "over"}, false, true, false, true, 1, 255},
+        {"pressed falls to over", {"normal", "over"}, false, false, true, true, 1, 255},
+        {"pressed falls to normal", {"normal"}, false, false, true, true, 0, 255},
+        {"disabled frame", {"normal", "disabled"}, false, false, false, false, 1, 255},
+        {"disabled dims normal", {"normal"}, false, false, false, false, 0, 128},
+    };
+    BoxFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        qmtest::BoxEntries entries;
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            entries.push_back (
+                {juce::String (c.frames[i]) + "@2x.png", qmtest::taggedPng (20, 20, static_cast<int> (i))});
+        Box box (folder.make (entries));
+        zq::box::ButtonLaF look (box, -1);
+        juce::TextButton button;
+        button.setLookAndFeel (&look);
+        button.setSize (10, 10);
+        button.setEnabled (c.enabled);
+        juce::Image canvas (juce::Image::ARGB, 10, 10, true);
+        juce::Graphics g (canvas);
+        look.drawButtonBackground (g, button, {}, c.highlighted, c.down);
+        EXPECT_EQ (qmtest::tagAt (canvas, 5, 5), c.expectedTag);
+        EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), c.expectedAlpha, 2);
+        button.setLookAndFeel (nullptr);
+    }
+}
+
+TEST (SpriteComponent, SetFrameIgnoresFramesOutOfRange)
+{
+    BoxFolder folder;
+    Box box (folder.make (numberedFrames (4, 6)));
+    zq::box::SpriteComponent sprite (box, Box::PreloadFrames::afterFirstRequest);
+    sprite.setSize (6, 6);
+    EXPECT_EQ (sprite.getNumFrames(), 4);
+    sprite.setFrame (2);
+    for (const int frame : {-1, 4, 100, 2})
+    {
+        sprite.setFrame (frame);
+        EXPECT_EQ (sprite.getCurrentFrame(), 2) << frame;
+    }
+    EXPECT_EQ (qmtest::tagAt (paintComponent (sprite), 3, 3), 2);
+    sprite.setFrame (3);
+    EXPECT_EQ (qmtest::tagAt (paintComponent (sprite), 3, 3), 3);
+
+    Box empty{juce::File()};
+    zq::box::SpriteComponent none (empty);
+    none.setSize (6, 6);
+    EXPECT_EQ (none.getNumFrames(), 0);
+    none.setFrame (0);
+    EXPECT_EQ (qmtest::tagAt (paintComponent (none), 3, 3), -1);
+    EXPECT_TRUE (none.hitTest (1, 1)); // no hit-test image: the whole sprite answers
+}
+
+TEST (SpriteComponent, HitTestFollowsTheOpaquePixelsAndGivesTheSize)
+{
+    juce::Image mask (juce::Image::ARGB, 40, 20, true);
+    mask.clear ({0, 0, 20, 20}, juce::Colours::black);
+    mask.clear ({20, 0, 10, 20}, juce::Colours::black.withAlpha (0.99f));
+    juce::MemoryBlock maskBytes;
+    {
+        juce::MemoryOutputStream out (maskBytes, false);
+        juce::PNGImageFormat().writeImageToStream (mask, out);
+    }
+    BoxFolder folder;
+    Box box (folder.make ({{"0@2x.png", qmtest::taggedPng (40, 20, 1)}, {"_hit_test@2x.png", maskBytes}}));
+    zq::box::SpriteComponent sprite (box);
+    EXPECT_EQ (sprite.getWidth(), 20);
+    EXPECT_EQ (sprite.getHeight(), 10);
+    EXPECT_TRUE (sprite.hitTest (2, 5));
+    EXPECT_TRUE (sprite.hitTest (9, 9));
+    EXPECT_FALSE (sprite.hitTest (11, 5)); // not fully opaque
+    EXPECT_FALSE (sprite.hitTest (17, 5));
+
+    zq::box::KnobLaF look (box, std::nullopt, -1);
+    juce::Slider slider;
+    EXPECT_TRUE (look.hitTest (slider, 2, 5));
+    EXPECT_FALSE (look.hitTest (slider, 17, 5));
+}
+} // namespace
