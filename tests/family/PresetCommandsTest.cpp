@@ -1,0 +1,413 @@
+#include "tests/family/FamilyTestSupport.h"
+
+using familytest::CommandsFixture;
+
+namespace
+{
+juce::StringArray describe (const std::vector<QuibsPresetMenuItem>& items)
+{
+    juce::StringArray lines;
+    for (const auto& item : items)
+        lines.add (item.isSeparator() ? juce::String ("---")
+                                      : juce::String (item.id) + " " + item.text +
+                                            (item.enabled ? "" : " (off)") + (item.ticked ? " *" : ""));
+    return lines;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+float recLevel (zq::PluginCore& core)
+{
+    return core.getSetup()->getParameterNormalisedValue (zq::ParameterId ("rec_level"));
+}
+
+const char* const unsavedQuestion =
+    "ask Unsaved changes|Loading a new preset will discard unsaved changes. Continue?|Yes|No";
+} // namespace
+
+TEST_F (CommandsFixture, MenuFollowsBankAltInitialFileAndCurrentPreset)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> presets; // "" is an empty slot
+        const char* source;
+        bool alt, defaultFile, initialFile;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"empty bank",
+         {},
+         "Initial Preset",
+         false,
+         true,
+         true,
+         {"1 Rename (off)", "2 Delete (off)", "3 Save as Initial Preset", "---", "5 Initial Preset", "---"}},
+        {"empty bank with Alt",
+         {},
+         "Initial Preset",
+         true,
+         true,
+         true,
+         {"1 Rename (off)", "2 Delete (off)", "4 Restore Initial Preset to default settings",
+          "3 Save as Initial Preset", "---", "5 Initial Preset", "---"}},
+        {"Alt without default.bin",
+         {},
+         "",
+         true,
+         false,
+         true,
+         {"1 Rename (off)", "2 Delete (off)", "3 Save as Initial Preset", "---", "5 Initial Preset", "---"}},
+        {"no initial.bin",
+         {},
+         "",
+         false,
+         true,
+         false,
+         {"1 Rename (off)", "2 Delete (off)", "3 Save as Initial Preset", "---", "5 Initial Preset (off)",
+          "---"}},
+        {"presets by name, the current one ticked",
+         {"b", "", "A", "b", "a"},
+         "b",
+         false,
+         true,
+         true,
+         {"1 Rename", "2 Delete", "3 Save as Initial Preset", "---", "5 Initial Preset", "---", "8 A", "10 a",
+          "9 b *"}},
+        {"a source in no preset ticks none",
+         {"b", "A"},
+         "B",
+         false,
+         true,
+         true,
+         {"1 Rename (off)", "2 Delete (off)", "3 Save as Initial Preset", "---", "5 Initial Preset", "---",
+          "7 A", "6 b"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        while (library.getNumPresets (0) > 0)
+            ASSERT_TRUE (library.removePreset (0, 0, true));
+        for (const auto* name : c.presets)
+            *name == 0 ? addEmptySlot() : addPreset (name);
+        core.setSourcePreset ({}, c.source, {}, false);
+        if (!c.defaultFile)
+            core.getDefaultFile().deleteFile();
+        else if (!core.getDefaultFile().existsAsFile())
+            writeStateToFile (core, core.getDefaultFile(), false, {}, {});
+        if (!c.initialFile)
+            core.getInitialFile().deleteFile();
+        else if (!core.getInitialFile().existsAsFile())
+            core.getDefaultFile().copyFileTo (core.getInitialFile());
+
+        juce::StringArray expected;
+        for (const auto* line : c.lines)
+            expected.add (line);
+        EXPECT_EQ (describe (commands.getMenuItems (c.alt)).joinIntoString ("\n"),
+                   expected.joinIntoString ("\n"));
+    }
+}
+
+TEST_F (CommandsFixture, SaveStoresIntoTheNamedPresetWithoutAsking)
+{
+    addPreset ("A");
+    addPreset ("B");
+    ASSERT_TRUE (core.loadPreset (library, 0, 1).isEmpty());
+    touch();
+    ASSERT_TRUE (core.isDirty());
+
+    commands.savePreset();
+
+    EXPECT_TRUE (dialogs.asked.isEmpty());
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (presetNames(), juce::StringArray ({"A", "B"}));
+    juce::MemoryBlock stored, state;
+    library.readPresetContent (0, 1, stored);
+    core.getStateBinary (state, zq::PluginCore::presetState);
+    EXPECT_EQ (stored, state);
+}
+
+TEST_F (CommandsFixture, SaveWithoutAStoredNameProposesTheDateAndTimeAndAppends)
+{
+    commands.clock = [] { return juce::Time (2026, 2, 5, 14, 7, 9, 0, true); };
+    addPreset ("A");
+    for (const auto* source : {"", "Initial Preset"})
+    {
+        SCOPED_TRACE (source);
+        const auto name = "Tape " + juce::String (library.getNumPresets (0));
+        dialogs.asked.clear();
+        core.setSourcePreset ({}, source, {}, false);
+        dialogs.answers = {"type:" + name};
+        commands.savePreset();
+        EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt new|5 Mar 2026 2:07:09pm"));
+        EXPECT_EQ (sourceName(), name);
+        EXPECT_FALSE (core.isDirty());
+    }
+    EXPECT_EQ (presetNames(), juce::StringArray ({"A", "Tape 1", "Tape 2"}));
+}
+
+TEST_F (CommandsFixture, SaveAsAnExistingNameAsksByPreference)
+{
+    struct Case
+    {
+        const char* name;
+        bool confirm;
+        const char* answer;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"asked, No", true, "no", false},
+        {"asked, Yes", true, "yes", true},
+        {"not asked", false, nullptr, true},
+    };
+    addPreset ("A");
+    addPreset ("B");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (core.loadPreset (library, 0, 1).isEmpty());
+        touch (c.stored ? 0.9f : 0.1f);
+        setPreference (zq::PluginResources::confirmOverwritingPresetPreference, c.confirm);
+        dialogs.asked.clear();
+        dialogs.answers = {"type:A"};
+        if (c.answer != nullptr)
+            dialogs.answers.push_back (c.answer);
+
+        commands.savePresetAs();
+
+        juce::StringArray expected ("prompt new|B");
+        if (c.confirm)
+            expected.add ("ask Overwriting preset|You are overwriting \"A\", its previous content will be "
+                          "lost. Continue?|Yes|No");
+        EXPECT_EQ (dialogs.asked, expected);
+        EXPECT_EQ (presetNames(), juce::StringArray ({"A", "B"})) << "never a second A";
+        EXPECT_EQ (core.isDirty(), !c.stored);
+        EXPECT_EQ (sourceName(), c.stored ? "A" : "B");
+    }
+}
+
+TEST_F (CommandsFixture, NamePromptRefusesTheReservedNameAndEmptyNames)
+{
+    dialogs.answers = {"type:  Initial Preset  ", "type:   ", "type:  initial preset "};
+    EXPECT_EQ (commands.promptForPresetName (false, "x"), "initial preset");
+    EXPECT_EQ (
+        dialogs.asked,
+        juce::StringArray ({"prompt new|x",
+                            "show Reserved name|\"Initial Preset\" is a reserved name and it cannot be "
+                            "used for a regular preset|OK",
+                            "prompt new|  Initial Preset  ", "prompt new|   "}));
+
+    dialogs.asked.clear();
+    dialogs.answers = {"cancel"};
+    core.setSourcePreset ({}, "", {}, false);
+    commands.savePresetAs();
+    EXPECT_EQ (library.getNumPresets (0), 0) << "a cancelled prompt stores nothing";
+}
+
+TEST_F (CommandsFixture, LoadAsksAboutUnsavedChangesOnlyWhenItMust)
+{
+    struct Case
+    {
+        const char* name;
+        bool dirty, confirm;
+        const char* answer;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"clean", false, true, nullptr, true},
+        {"dirty, No", true, true, "no", false},
+        {"dirty, Yes", true, true, "yes", true},
+        {"dirty, preference off", true, false, nullptr, true},
+    };
+    touch (0.8f);
+    addPreset ("High");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        core.setSourcePreset ({}, "", {}, false);
+        touch (0.2f);
+        core.setDirty (c.dirty, false);
+        setPreference (zq::PluginResources::confirmLosingChangesPreference, c.confirm);
+        dialogs.asked.clear();
+        if (c.answer != nullptr)
+            dialogs.answers = {c.answer};
+
+        commands.loadPreset (0, 0);
+
+        EXPECT_EQ (dialogs.asked,
+                   c.answer != nullptr ? juce::StringArray (unsavedQuestion) : juce::StringArray());
+        EXPECT_EQ (sourceName(), c.loaded ? "High" : "");
+        EXPECT_NEAR (recLevel (core), c.loaded ? 0.8f : 0.2f, 1e-4f);
+    }
+
+    // Content that is no state: the error is shown.
+    zq::PresetData broken;
+    broken.name = "Broken";
+    broken.content.append ("junk", 4);
+    broken.productName = library.getProductName();
+    ASSERT_TRUE (library.putPreset (true, 0, -1, broken, true));
+    core.setDirty (false, false);
+    dialogs.asked.clear();
+    commands.loadPreset (0, 1);
+    ASSERT_EQ (dialogs.asked.size(), 1);
+    EXPECT_TRUE (dialogs.asked[0].startsWith ("show Load error|")) << dialogs.asked[0];
+    EXPECT_TRUE (dialogs.asked[0].endsWith ("|OK"));
+}
+
+TEST_F (CommandsFixture, PreviousAndNextWrapInNameOrder)
+{
+    struct Case
+    {
+        const char* source;
+        bool next;
+        const char* loaded;
+    };
+    // Slots b, A, c; by name A, b, c.
+    const Case cases[] = {
+        {"A", true, "b"},  {"c", true, "A"},  {"", true, "A"},  {"zzz", true, "A"},
+        {"b", false, "A"}, {"A", false, "c"}, {"", false, "c"}, {"zzz", false, "c"},
+    };
+    for (const auto* name : {"b", "A", "c"})
+        addPreset (name);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.source) + (c.next ? " next" : " previous"));
+        core.setSourcePreset ({}, c.source, {}, false);
+        core.setDirty (false, false);
+        commands.loadAdjacentPreset (c.next);
+        EXPECT_EQ (sourceName(), c.loaded);
+    }
+    EXPECT_TRUE (dialogs.asked.isEmpty());
+
+    while (library.getNumPresets (0) > 1)
+        library.removePreset (0, 1, true);
+    core.setSourcePreset ({}, "b", {}, false);
+    touch();
+    dialogs.answers = {"yes"};
+    commands.loadAdjacentPreset (true);
+    EXPECT_EQ (dialogs.asked, juce::StringArray (unsavedQuestion));
+    EXPECT_EQ (sourceName(), "b") << "a single preset reloads itself";
+    EXPECT_FALSE (core.isDirty());
+}
+
+TEST_F (CommandsFixture, RenameAndDeleteFromTheMenu)
+{
+    addPreset ("A");
+    addPreset ("B");
+    ASSERT_TRUE (core.loadPreset (library, 0, 0).isEmpty());
+    const auto id = core.getSetup()->getSourcePresetId();
+
+    dialogs.answers = {"type: Alpha "};
+    commands.performMenuResult (QuibsPresetCommands::renameId);
+    EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt rename|A"));
+    EXPECT_EQ (presetNames(), juce::StringArray ({"Alpha", "B"}));
+    EXPECT_EQ (sourceName(), "Alpha");
+    EXPECT_EQ (core.getSetup()->getSourcePresetId(), id);
+    EXPECT_EQ (index.count ("Alpha"), 1u);
+
+    dialogs.asked.clear();
+    dialogs.answers = {"no"};
+    commands.performMenuResult (QuibsPresetCommands::deleteId);
+    EXPECT_EQ (
+        dialogs.asked,
+        juce::StringArray (
+            "ask Delete preset|You are deleting \"Alpha\", its content will be lost. Continue?|Yes|No"));
+    EXPECT_EQ (library.getNumPresets (0), 2);
+
+    dialogs.answers = {"yes"};
+    commands.performMenuResult (QuibsPresetCommands::deleteId);
+    EXPECT_EQ (presetNames(), juce::StringArray ("B"));
+    EXPECT_EQ (sourceName(), "Alpha") << "the state keeps its name";
+    EXPECT_TRUE (core.getSetup()->getSourcePresetId().isEmpty());
+    EXPECT_TRUE (core.isDirty());
+    EXPECT_EQ (commands.getCurrentPresetIndex(), -1);
+}
+
+TEST_F (CommandsFixture, SaveAsInitialPresetRewritesTheFileWhole)
+{
+    touch (0.7f);
+    dialogs.answers = {"no"};
+    const auto before = bytesOf (core.getInitialFile());
+    commands.performMenuResult (QuibsPresetCommands::saveAsInitialId);
+    EXPECT_EQ (dialogs.asked,
+               juce::StringArray ("ask Overwriting Initial Preset|You are overwriting the Initial "
+                                  "Preset, its previous content will be lost. Continue?|Yes|No"));
+    EXPECT_EQ (bytesOf (core.getInitialFile()), before);
+
+    dialogs.answers = {"yes"};
+    commands.performMenuResult (QuibsPresetCommands::saveAsInitialId);
+    juce::MemoryBlock state;
+    core.getStateBinary (state, zq::PluginCore::presetState);
+    EXPECT_EQ (bytesOf (core.getInitialFile()), state);
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (sourceName(), "Initial Preset");
+    EXPECT_EQ (core.getUndoHistory().getNumSteps(), 1);
+    EXPECT_EQ (core.getUndoHistory().getStepName (0), "Initial Preset");
+    EXPECT_EQ (
+        core.getInitialFile().getParentDirectory().findChildFiles (juce::File::findFiles, false, ".*").size(),
+        0)
+        << "no temporary file left";
+
+    // A folder in the file's place is reported, and stays.
+    ASSERT_TRUE (core.getInitialFile().deleteFile());
+    ASSERT_TRUE (core.getInitialFile().createDirectory());
+    dialogs.asked.clear();
+    dialogs.answers = {"yes"};
+    commands.overwriteInitialPreset();
+    EXPECT_EQ (dialogs.asked[1], "show Save error|\"" + core.getInitialFile().getFullPathName() +
+                                     "\" already exists and is a directory|OK");
+    EXPECT_TRUE (core.getInitialFile().isDirectory());
+}
+
+TEST_F (CommandsFixture, RestoreInitialPresetCopiesTheDefaultOrKeepsTheOldFile)
+{
+    ASSERT_TRUE (core.getInitialFile().replaceWithText ("the user's own"));
+    touch();
+    dialogs.answers = {"yes"};
+    commands.performMenuResult (QuibsPresetCommands::restoreInitialId);
+    EXPECT_EQ (dialogs.asked,
+               juce::StringArray ("ask Restore Initial Preset|You are restoring the Initial Preset "
+                                  "to its default state, its previous content will be lost. "
+                                  "Continue?|Yes|No"));
+    EXPECT_EQ (bytesOf (core.getInitialFile()), bytesOf (core.getDefaultFile()));
+    EXPECT_TRUE (core.isDirty()) << "the state shown is not touched";
+
+    ASSERT_TRUE (core.getInitialFile().replaceWithText ("the user's own"));
+    ASSERT_TRUE (core.getDefaultFile().deleteFile());
+    dialogs.asked.clear();
+    dialogs.answers = {"yes"};
+    commands.restoreInitialPreset();
+    EXPECT_EQ (dialogs.asked[1],
+               "show Restore error|Unable to restore default content for initial preset|OK");
+    EXPECT_EQ (core.getInitialFile().loadFileAsString(), "the user's own");
+}
+
+TEST_F (CommandsFixture, LoadInitialPresetAsksThenLoadsTheFile)
+{
+    touch (0.6f);
+    ASSERT_TRUE (writeStateToFile (core, core.getInitialFile(), false, {}, {}).isEmpty());
+    touch (0.1f);
+    core.setSourcePreset ({}, "Elsewhere", {}, false);
+
+    dialogs.answers = {"no"};
+    commands.performMenuResult (QuibsPresetCommands::loadInitialId);
+    EXPECT_EQ (dialogs.asked, juce::StringArray (unsavedQuestion));
+    EXPECT_EQ (sourceName(), "Elsewhere");
+
+    dialogs.answers = {"yes"};
+    commands.performMenuResult (QuibsPresetCommands::loadInitialId);
+    EXPECT_NEAR (recLevel (core), 0.6f, 1e-4f);
+    EXPECT_EQ (sourceName(), "Initial Preset");
+    EXPECT_FALSE (core.isDirty());
+
+    ASSERT_TRUE (core.getInitialFile().replaceWithText ("not a state"));
+    dialogs.asked.clear();
+    commands.loadInitialPreset();
+    ASSERT_EQ (dialogs.asked.size(), 1);
+    EXPECT_TRUE (dialogs.asked[0].startsWith ("show Load error|")) << dialogs.asked[0];
+}
