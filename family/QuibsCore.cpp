@@ -2,9 +2,7 @@
 
 #include "framework/plugin/PluginResources.h"
 #include "framework/presets/PresetManager.h"
-
-#include <cerrno>
-#include <unistd.h>
+#include "framework/runtime/SafeFiles.h"
 
 const char* const QuibsCore::initialPresetName = "Initial Preset";
 
@@ -15,34 +13,34 @@ juce::String quotedPath (const juce::File& file)
     return "\"" + file.getFullPathName() + "\"";
 }
 
-// Writes the bytes to a new hidden file beside the target. Answers an error text.
-juce::String writeTemporary (const juce::TemporaryFile& temporary, const juce::File& target,
-                             const juce::MemoryBlock& bytes)
-{
-    juce::FileOutputStream out (temporary.getFile(), 32768);
-    if (out.failedToOpen())
-        return "Unable to write to " + quotedPath (target);
-    if (!out.write (bytes.getData(), bytes.getSize()) || (out.flush(), out.getStatus().failed()))
-        return "An error occurred when writing to " + quotedPath (target);
-    return {};
-}
-
 // Gives the target the bytes of `source` unless the target exists, without ever showing a
-// half-written target (another process may be doing the same).
+// half-written target or replacing one another process made meanwhile.
 void copyWhenMissing (const juce::File& source, const juce::File& target)
 {
     juce::MemoryBlock bytes;
-    if (target.exists() || !source.loadFileAsData (bytes))
-        return;
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    if (writeTemporary (temporary, target, bytes).isNotEmpty())
-        return;
-    // A hard link never replaces a file another process made meanwhile; where the file system
-    // has no links, a rename still never shows a half-written file.
-    if (::link (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) !=
-            0 &&
-        errno != EEXIST && !target.exists())
-        temporary.overwriteTargetFileWithTemporary();
+    if (source.loadFileAsData (bytes))
+        zq::createFileOnce (target, bytes.getData(), bytes.getSize());
+}
+
+// A state file that no start could ever load: an empty file or a folder in its place.
+bool isUnusableStateFile (const juce::File& file)
+{
+    return file.isDirectory() || (file.existsAsFile() && file.getSize() == 0);
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (file.existsAsFile())
+        file.loadFileAsData (bytes);
+    return bytes;
+}
+
+void setAsideWithNotice (const juce::File& file, const std::function<bool (const juce::File&)>& isDamaged)
+{
+    const auto setAside = zq::setAsideDamaged (file, isDamaged);
+    if (setAside != juce::File())
+        zq::reportSetAside (file, setAside);
 }
 
 const char* wrapperName (juce::AudioProcessor::WrapperType type)
@@ -77,11 +75,14 @@ juce::String writeStateToFile (zq::PluginCore& core, const juce::File& file, boo
     juce::MemoryBlock state;
     core.writeStateBinary (state, zq::PluginCore::presetState);
 
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    const auto error = writeTemporary (temporary, file, state);
-    if (error.isNotEmpty())
-        return error;
-    if (!temporary.overwriteTargetFileWithTemporary())
+    // Written beside the file and renamed over it: a failed write keeps the previous file, and a
+    // reader never sees half of the new one.
+    zq::StagedFile staged (file);
+    if (!staged.isOpen())
+        return "Unable to write to " + quotedPath (file);
+    if (!staged.write (state.getData(), state.getSize()))
+        return "An error occurred when writing to " + quotedPath (file);
+    if (!staged.replaceTarget())
         return quotedPath (file) + " already exists and cannot be replaced";
 
     if (markClean)
@@ -151,7 +152,11 @@ QuibsCore::QuibsCore (const Settings& settings, bool loadFirstPreset)
     defaultFile = resources->getUserFolder().getChildFile ("default.bin");
     initialFile = resources->getUserFolder().getChildFile ("initial.bin");
 
+    // What a start that was killed while writing left behind.
+    zq::removeAbandonedTemporaries (resources->getUserFolder());
+
     writeStateToFile (*this, defaultFile, true, initialPresetName, {});
+    setAsideWithNotice (initialFile, isUnusableStateFile);
     copyWhenMissing (defaultFile, initialFile);
     getSetup()->setSourcePresetName ({});
 
@@ -161,7 +166,18 @@ QuibsCore::QuibsCore (const Settings& settings, bool loadFirstPreset)
     }
     else if (initialFile.existsAsFile() && initialFile.getSize() > 0)
     {
-        loadFromFile (initialFile, initialPresetName, {});
+        const auto failed = contentOf (initialFile);
+        if (loadFromFile (initialFile, initialPresetName, {}).isNotEmpty())
+        {
+            // A file that cannot be loaded would be passed over at every start: it goes aside
+            // (unless another process has already put a new one in its place) and the default
+            // state takes its place.
+            setAsideWithNotice (initialFile, [&failed] (const juce::File& f)
+                                { return isUnusableStateFile (f) || contentOf (f) == failed; });
+            copyWhenMissing (defaultFile, initialFile);
+            if (initialFile.existsAsFile() && initialFile.getSize() > 0)
+                loadFromFile (initialFile, initialPresetName, {});
+        }
     }
 
     writeStateBinary (otherSlotState, hostState);

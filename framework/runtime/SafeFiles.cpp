@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -251,6 +252,12 @@ juce::File setAsideDamaged (const juce::File& file, const std::function<bool (co
     // when yet another one stands there by now, the sound copy keeps the name it got.
     renameWithoutReplacing (setAside, file);
     return {};
+}
+
+void reportSetAside (const juce::File& original, const juce::File& setAside)
+{
+    std::cerr << "Set aside the damaged \"" << original.getFileName() << "\" as \""
+              << setAside.getFullPathName() << "\"\n";
 }
 
 bool removeIfEmpty (const juce::File& file)

@@ -88,6 +88,9 @@ void removeAbandonedTemporaries (const juce::File& folder);
     place meanwhile, that file goes back and nothing is set aside. */
 juce::File setAsideDamaged (const juce::File& file, const std::function<bool (const juce::File&)>& isDamaged);
 
+/** One line on the standard error stream saying what was set aside and where it is now. */
+void reportSetAside (const juce::File& original, const juce::File& setAside);
+
 /** Removes a file of 0 bytes at the name, without ever removing a file that another process
     gave content to meanwhile. True when nothing stands at the name afterwards. */
 bool removeIfEmpty (const juce::File& file);

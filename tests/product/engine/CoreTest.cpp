@@ -8,6 +8,7 @@
 #include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -75,19 +76,24 @@ TEST (Core, StartUpFileMatrix)
     {
         missing,
         empty,
+        damaged,
+        folder,
         present
     };
     struct Case
     {
         const char* name;
         Initial initial;
-        bool defaultBefore; // a stale "default.bin" is there already
+        bool defaultBefore;      // a stale "default.bin" is there already
+        bool abandonedTemporary; // a start was killed while writing "default.bin"
     };
     const Case cases[] = {
-        {"first start", Initial::missing, false},
-        {"initial missing, stale default", Initial::missing, true},
-        {"initial empty", Initial::empty, false},
-        {"initial present", Initial::present, true},
+        {"first start", Initial::missing, false, false},
+        {"initial missing, stale default", Initial::missing, true, true},
+        {"initial empty", Initial::empty, false, false},
+        {"initial damaged", Initial::damaged, false, true},
+        {"a folder in the place of initial", Initial::folder, false, false},
+        {"initial present", Initial::present, true, false},
     };
     for (const auto& c : cases)
     {
@@ -95,6 +101,7 @@ TEST (Core, StartUpFileMatrix)
         producttest::InstalledProduct installed;
         const auto defaultFile = installed.userFolder().getChildFile ("default.bin");
         const auto initialFile = installed.userFolder().getChildFile ("initial.bin");
+        const auto abandoned = installed.userFolder().getChildFile (".default.bin.5eed0001.tmp");
         {
             // A first core makes the folders; its files are replaced below.
             Core first;
@@ -104,13 +111,30 @@ TEST (Core, StartUpFileMatrix)
             initialFile.deleteFile();
             if (c.defaultBefore)
                 defaultFile.replaceWithData (changed.getData(), changed.getSize());
-            if (c.initial == Initial::empty)
-                initialFile.create(); // replaceWithData would delete an empty file
-            if (c.initial == Initial::present)
-                initialFile.replaceWithData (changed.getData(), changed.getSize());
+            if (c.abandonedTemporary)
+                abandoned.replaceWithData (changed.getData(), changed.getSize() / 2);
+            switch (c.initial)
+            {
+                case Initial::empty:
+                    initialFile.create(); // replaceWithData would delete an empty file
+                    break;
+                case Initial::damaged:
+                    initialFile.replaceWithData (changed.getData(), changed.getSize() / 2);
+                    break;
+                case Initial::folder:
+                    initialFile.createDirectory();
+                    break;
+                case Initial::present:
+                    initialFile.replaceWithData (changed.getData(), changed.getSize());
+                    break;
+                case Initial::missing:
+                    break;
+            }
         }
 
+        testing::internal::CaptureStderr();
         Core core;
+        const auto errors = testing::internal::GetCapturedStderr();
         ASSERT_NE (core.getSetup(), nullptr);
         EXPECT_FALSE (core.isDirty());
         ASSERT_EQ (core.getUndoHistory().getNumSteps(), 1);
@@ -125,29 +149,83 @@ TEST (Core, StartUpFileMatrix)
             EXPECT_EQ (valueOf (check, "rec_level"), 0.0f);
         }
 
-        switch (c.initial)
+        // An initial state no start could load is set aside, said so, and made anew.
+        const bool setAside =
+            c.initial == Initial::empty || c.initial == Initial::damaged || c.initial == Initial::folder;
+        const auto damaged = installed.userFolder().getChildFile ("initial.bin.damaged");
+        EXPECT_EQ (damaged.exists(), setAside);
+        if (setAside)
+            EXPECT_EQ (errors,
+                       "Set aside the damaged \"initial.bin\" as \"" + damaged.getFullPathName() + "\"\n");
+        else
+            EXPECT_EQ (errors, "");
+
+        if (c.initial == Initial::present)
         {
-            case Initial::missing:
-                EXPECT_EQ (initialBytes, defaultBytes);
-                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
-                EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
-                break;
-            case Initial::empty:
-                EXPECT_EQ (initialBytes.getSize(), 0u);
-                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "");
-                EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
-                break;
-            case Initial::present:
-                EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
-                EXPECT_NEAR (valueOf (core, "rec_level"), 14.4f, 1e-3f);
-                break;
+            EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+            EXPECT_NEAR (valueOf (core, "rec_level"), 14.4f, 1e-3f);
         }
-        const auto leftovers = filesIn (installed.userFolder());
-        for (const auto& name : leftovers)
+        else
+        {
+            EXPECT_EQ (initialBytes, defaultBytes);
+            EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+            EXPECT_EQ (valueOf (core, "rec_level"), 0.0f);
+        }
+        EXPECT_FALSE (abandoned.exists()) << "what a killed start left is removed";
+        for (const auto& name : filesIn (installed.userFolder()))
             EXPECT_TRUE (name == "default.bin" || name == "initial.bin" || name == "presets.db" ||
-                         name == "preferences.xml")
+                         name == "preferences.xml" || (setAside && name == "initial.bin.damaged"))
                 << name;
     }
+}
+
+// A reader that opened a state file before it is written again (here it holds the old file by a
+// second name) keeps seeing the old state whole: the new one is written beside it and renamed.
+TEST (Core, StateFilesAreReplacedWholeUnderReaders)
+{
+    producttest::InstalledProduct installed;
+    const auto changed = presetStateWithRecLevel (0.8f);
+    for (const auto* name : {"default.bin", "initial.bin"})
+    {
+        SCOPED_TRACE (name);
+        const auto file = installed.userFolder().getChildFile (name);
+        const auto held = installed.userFolder().getChildFile ("held");
+        ASSERT_TRUE (file.replaceWithData (changed.getData(), changed.getSize()));
+        ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), held.getFullPathName().toRawUTF8()), 0);
+
+        Core core; // writes "default.bin"
+        if (file.getFileName() == "initial.bin")
+        {
+            setNormalised (core, "rec_level", 0.2f);
+            ASSERT_EQ (writeStateToFile (core, file, true, "Initial Preset", ""), "");
+        }
+
+        EXPECT_EQ (bytesOf (held), changed);
+        const auto now = bytesOf (file);
+        EXPECT_NE (now, changed);
+        EXPECT_EQ (core.setState (now.getData(), (int)now.getSize(), 1), "");
+        held.deleteFile();
+    }
+}
+
+// "initial.bin" goes in place by a hard link, which refuses a name that exists: a file another
+// process made between the check and the copy stays. A link to a file not yet written stands for
+// it here (it does not count as existing, yet holds the name).
+TEST (Core, TheInitialStateNeverReplacesAFileAnotherProcessMade)
+{
+    producttest::InstalledProduct installed;
+    {
+        Core first;
+    }
+    const auto initialFile = installed.userFolder().getChildFile ("initial.bin");
+    ASSERT_TRUE (initialFile.deleteFile());
+    const auto notYetWritten = installed.userFolder().getChildFile ("being written");
+    ASSERT_TRUE (notYetWritten.createSymbolicLink (initialFile, true));
+    ASSERT_FALSE (initialFile.exists());
+
+    Core core;
+    EXPECT_TRUE (initialFile.isSymbolicLink());
+    EXPECT_EQ (initialFile.getLinkedTarget(), notYetWritten);
 }
 
 TEST (Core, ABSlotsSwitchAndCopy)
