@@ -156,9 +156,10 @@ juce::String FakeSetup::loadXml (const juce::XmlElement* element, int kind)
 
 void FakeSetup::process (float** outputs, const float* const* inputs, int numSamples)
 {
-    // Halves the signal: tells a processed block from an untouched one.
-    const auto channels =
-        juce::jmax (getInputChannelSets().isEmpty() ? 2 : getInputChannelSets()[0].size(), 0);
+    // Halves the signal: tells a processed block from an untouched one. (A copy of a channel set
+    // may allocate: it is read in place.)
+    const auto& buses = getInputChannelSets();
+    const auto channels = juce::jmax (buses.isEmpty() ? 2 : buses.getReference (0).size(), 0);
     for (int channel = 0; channel < channels; ++channel)
         for (int i = 0; i < numSamples; ++i)
             outputs[channel][i] = inputs[channel][i] * 0.5f;

@@ -1,87 +1,152 @@
 #include "tests/support/AllocationCounter.h"
 
-#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
-#include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QM_SANITIZER_OWNS_MALLOC 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QM_SANITIZER_OWNS_MALLOC 1
+#endif
 
 namespace
 {
-thread_local bool countingOnThisThread = false;
-thread_local std::size_t allocationsOnThisThread = 0;
-std::atomic<std::size_t> allAllocations { 0 };
+// Plain data in static TLS: touching it from inside malloc neither allocates nor recurses.
+__attribute__ ((tls_model ("initial-exec"))) thread_local bool countingOnThisThread = false;
+__attribute__ ((tls_model ("initial-exec"))) thread_local std::size_t allocationsOnThisThread = 0;
+__attribute__ ((tls_model ("initial-exec"))) thread_local std::size_t freesOnThisThread = 0;
 
-void noteAllocation() noexcept
+inline void noteAllocation() noexcept
 {
-    allAllocations.fetch_add (1, std::memory_order_relaxed);
     if (countingOnThisThread)
         ++allocationsOnThisThread;
 }
 
-void* allocate (std::size_t size)
+inline void noteFree (const volatile void* block) noexcept
 {
-    noteAllocation();
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned (std::size_t size, std::size_t alignment)
-{
-    noteAllocation();
-    void* p = nullptr;
-    if (posix_memalign (&p, alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size) != 0)
-        throw std::bad_alloc();
-    return p;
+    if (block != nullptr && countingOnThisThread)
+        ++freesOnThisThread;
 }
 } // namespace
 
 namespace qmtest
 {
 AllocationCounter::AllocationCounter()
-    : startCount (allocationsOnThisThread), wasCounting (countingOnThisThread)
+    : startAllocations (allocationsOnThisThread)
+    , startFrees (freesOnThisThread)
+    , wasCounting (countingOnThisThread)
 {
     countingOnThisThread = true;
 }
 
 AllocationCounter::~AllocationCounter() { countingOnThisThread = wasCounting; }
 
-std::size_t AllocationCounter::count() const { return allocationsOnThisThread - startCount; }
+std::size_t AllocationCounter::count() const { return allocationsOnThisThread - startAllocations; }
 
-std::size_t allocationsOnAllThreads() { return allAllocations.load(); }
+std::size_t AllocationCounter::frees() const { return freesOnThisThread - startFrees; }
 
 void countThisThread (bool shouldCount) { countingOnThisThread = shouldCount; }
 
 std::size_t threadAllocations() { return allocationsOnThisThread; }
+
+std::size_t threadFrees() { return freesOnThisThread; }
 } // namespace qmtest
 
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+#if defined(QM_SANITIZER_OWNS_MALLOC)
+
+// The sanitizer's allocator serves malloc, the C++ operators and the aligned forms alike and
+// reports each of them to these hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+void onSanitizerMalloc (const volatile void*, std::size_t) { noteAllocation(); }
+void onSanitizerFree (const volatile void* block) { noteFree (block); }
+
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
+} // namespace
+
+#else
+
+// glibc lets a program replace its allocator's entry points; these count and hand the work to
+// glibc's own allocator, so every block still comes from (and returns to) one heap. The C++
+// runtime's operator new and delete call malloc and free, so they are counted here too.
+extern "C"
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, static_cast<std::size_t> (a)); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, static_cast<std::size_t> (a)); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void __libc_free (void*);
+void* __libc_memalign (std::size_t, std::size_t);
+void* __libc_valloc (std::size_t);
+void* __libc_pvalloc (std::size_t);
+
+void* malloc (std::size_t size) noexcept
 {
-    try { return allocateAligned (size, static_cast<std::size_t> (a)); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept
-{
-    try { return allocateAligned (size, static_cast<std::size_t> (a)); } catch (...) { return nullptr; }
+    noteAllocation();
+    return __libc_malloc (size);
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void* calloc (std::size_t count, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* block, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_realloc (block, size);
+}
+
+void free (void* block) noexcept
+{
+    noteFree (block);
+    __libc_free (block);
+}
+
+void* memalign (std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+{
+    const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
+    if (!powerOfTwo || alignment % sizeof (void*) != 0)
+        return EINVAL;
+    noteAllocation();
+    void* block = __libc_memalign (alignment, size);
+    if (block == nullptr)
+        return ENOMEM;
+    *result = block;
+    return 0;
+}
+
+void* valloc (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_valloc (size);
+}
+
+void* pvalloc (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_pvalloc (size);
+}
+}
+
+#endif

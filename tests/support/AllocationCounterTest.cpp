@@ -2,12 +2,77 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
-// The hook is what the real-time tests rely on: it must see every allocation on the
-// counting thread and none from other threads.
+namespace
+{
+// Stores the results where the optimiser must keep them, so no allocation is elided.
+void* volatile sink = nullptr;
+
+struct AlignedBlock
+{
+    alignas (64) char bytes[64];
+};
+} // namespace
+
+// The real-time tests rely on the hook seeing every way a block is taken from the heap and
+// given back, on the counting thread only.
+TEST (AllocationCounter, SeesEveryFormOfAllocationAndFree)
+{
+    struct Form
+    {
+        const char* name;
+        void (*run)();
+        std::size_t allocations;
+    };
+    const Form forms[] = {
+        {"malloc", [] { sink = std::malloc (24); std::free (sink); }, 1},
+        {"calloc", [] { sink = std::calloc (3, 8); std::free (sink); }, 1},
+        {"aligned_alloc", [] { sink = std::aligned_alloc (64, 128); std::free (sink); }, 1},
+        {"posix_memalign",
+         []
+         {
+             void* block = nullptr;
+             if (posix_memalign (&block, 64, 100) == 0)
+                 sink = block;
+             std::free (sink);
+         },
+         1},
+        {"new", [] { sink = new int (1); delete static_cast<int*> (sink); }, 1},
+        {"new[]", [] { sink = new double[7]; delete[] static_cast<double*> (sink); }, 1},
+        {"aligned new", [] { sink = new AlignedBlock; delete static_cast<AlignedBlock*> (sink); }, 1},
+        {"nothrow new", [] { sink = new (std::nothrow) int (2); delete static_cast<int*> (sink); }, 1},
+    };
+
+    for (const auto& form : forms)
+    {
+        qmtest::AllocationCounter counter;
+        form.run();
+        EXPECT_EQ (counter.count(), form.allocations) << form.name;
+        EXPECT_EQ (counter.frees(), 1u) << form.name;
+    }
+
+    {
+        // Growing a block is an allocation whether or not it moves.
+        void* block = std::malloc (16);
+        qmtest::AllocationCounter counter;
+        sink = std::realloc (block, 1 << 20);
+        EXPECT_GE (counter.count(), 1u);
+        std::free (sink);
+        EXPECT_GE (counter.frees(), 1u);
+    }
+
+    {
+        qmtest::AllocationCounter counter;
+        std::free (nullptr);
+        EXPECT_EQ (counter.frees(), 0u);
+    }
+}
+
 TEST (AllocationCounter, CountsOnlyTheCallingThread)
 {
     qmtest::AllocationCounter counter;
@@ -17,14 +82,23 @@ TEST (AllocationCounter, CountsOnlyTheCallingThread)
     std::vector<float> many (100);
     EXPECT_EQ (counter.count(), 2u);
 
-    std::thread other ([] { auto p = std::make_unique<double> (2.0); });
+    std::size_t otherThreadCount = 0;
+    std::thread other (
+        [&]
+        {
+            qmtest::countThisThread (true);
+            const auto before = qmtest::threadAllocations();
+            sink = std::malloc (10);
+            std::free (sink);
+            otherThreadCount = qmtest::threadAllocations() - before;
+            qmtest::countThisThread (false);
+        });
     other.join();
-    // std::thread allocates its state on this thread, the lambda's unique_ptr on the other.
-    const auto afterThread = counter.count();
-    EXPECT_GE (afterThread, 2u);
+    EXPECT_EQ (otherThreadCount, 1u);
 
-    {
-        auto aligned = std::make_unique<std::aligned_storage_t<64, 64>>();
-        EXPECT_EQ (counter.count(), afterThread + 1);
-    }
+    // std::thread allocates its state on this thread; the other thread's block is not counted here.
+    const auto afterThread = counter.count();
+    sink = std::malloc (10);
+    EXPECT_EQ (counter.count(), afterThread + 1);
+    std::free (sink);
 }

@@ -30,7 +30,7 @@ TEST (FailedAudioProcessor, OutputsSilenceWithoutAllocatingAndLeavesMidiAlone)
     {
         qmtest::AllocationCounter counter;
         processor.processBlock (buffer, midi);
-        EXPECT_EQ (counter.count(), 0u);
+        EXPECT_EQ (counter.heapCalls(), 0u);
     }
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ (buffer.getMagnitude (channel, 0, 256), 0.0f) << "channel " << channel;

@@ -130,7 +130,7 @@ TEST_F (HostEventsReceiverTest, MidiFromTheAudioThreadArrivesInOrderWithoutAlloc
                 receiver.postMidi (hostMidi);
                 hostBufferLeftEmpty = hostBufferLeftEmpty && hostMidi.isEmpty();
             }
-            allocations = counter.count();
+            allocations = counter.heapCalls();
         });
     audio.join();
 

@@ -200,7 +200,7 @@ TEST (ParameterConversions, NumericFormsAllocateNothing)
         (void)(p.getNormalisedValue() + p.getUserValue() + (float)p.getIndex() +
                p.getDefaultNormalisedValue());
     }
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.heapCalls(), 0u);
 }
 
 //==============================================================================

@@ -102,10 +102,11 @@ struct Block
     {
         fillWith (inputLevel);
         auto** channels = const_cast<float**> (buffer.getArrayOfWritePointers());
-        runner.render (channels, channels, blockSize, stereo(), sampleRate);
+        runner.render (channels, channels, blockSize, layout, sampleRate);
         return buffer.getSample (1, blockSize - 1);
     }
     juce::AudioBuffer<float> buffer{2, blockSize};
+    const juce::AudioProcessor::BusesLayout layout = stereo();
 };
 
 struct RecordingListener : zq::SetupSlotRunner::Listener
@@ -149,7 +150,7 @@ TEST (SetupSlotRunner, OnTheAudioThreadASwapRetiresTheOldSetupToTheMessageThread
                     runner.getHandover().collect (processor, true);
                     block.render (runner);
                 }
-                audioAllocations = counter.count();
+                audioAllocations = counter.heapCalls();
             });
 
         auto replacement = makeSetup (2, census);
@@ -169,7 +170,8 @@ TEST (SetupSlotRunner, OnTheAudioThreadASwapRetiresTheOldSetupToTheMessageThread
         audio.join();
     }
 
-    EXPECT_EQ (audioAllocations, 0u) << "render, collect and the swap on the audio thread";
+    EXPECT_EQ (audioAllocations, 0u)
+        << "render, collect and the swap on the audio thread allocate and free nothing";
     EXPECT_EQ (census.deleted, (std::vector<int>{1, 2}));
     EXPECT_TRUE (census.allDeletedOnMessageThread);
 }

@@ -38,7 +38,7 @@ TEST (LockFreeGarbageCollection, RetiredOnAnotherThreadDeletedOnTheMessageThread
             qmtest::AllocationCounter counter;
             for (auto& object : objects)
                 accepted.push_back (queue.retire (object));
-            allocations = counter.count();
+            allocations = counter.heapCalls();
         });
 
     EXPECT_EQ (allocations, 0u);

@@ -115,7 +115,7 @@ TEST (AudioThreadHandover, WithoutAudioTheMessageThreadTakesOverUntilAudioComesB
             qmtest::AllocationCounter counter;
             for (int i = 0; i < 100; ++i)
                 handover.collect (processor, true);
-            allocations = counter.count();
+            allocations = counter.heapCalls();
         });
     block.join();
     EXPECT_EQ (allocations, 0u);

@@ -45,10 +45,10 @@ TEST (RealtimeSafeNotifier, RaisedOffThreadManyTimesIsHandledOnceOnTheMessageThr
         [&]
         {
             qmtest::countThisThread (true);
-            const auto before = qmtest::threadAllocations();
+            const auto before = qmtest::threadHeapCalls();
             for (int i = 0; i < 100; ++i)
                 notifier.notify();
-            allocationsWhileRaising = qmtest::threadAllocations() - before;
+            allocationsWhileRaising = qmtest::threadHeapCalls() - before;
         });
 
     EXPECT_EQ (allocationsWhileRaising, 0u);

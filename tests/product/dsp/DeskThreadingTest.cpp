@@ -28,7 +28,7 @@ TEST (DeskThreading, ControlThreadHammersWhileTheAudioThreadRenders)
             desktest::Signal left (256), right (256);
             float* outs[] = {left.data(), right.data()};
             qmtest::countThisThread (true);
-            const std::size_t start = qmtest::threadAllocations();
+            const std::size_t start = qmtest::threadHeapCalls();
             for (int block = 0; block < 3000; ++block)
             {
                 const int n = block % 7 == 3 ? 100 : 128;
@@ -38,7 +38,7 @@ TEST (DeskThreading, ControlThreadHammersWhileTheAudioThreadRenders)
                     if (!std::isfinite (left[(size_t)i]) || !std::isfinite (right[(size_t)i]))
                         finite = false;
             }
-            audioAllocations = qmtest::threadAllocations() - start;
+            audioAllocations = qmtest::threadHeapCalls() - start;
             qmtest::countThisThread (false);
             done = true;
         });

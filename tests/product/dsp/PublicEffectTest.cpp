@@ -239,6 +239,6 @@ TEST (PublicEffect, TheDeskRendersWithoutAllocatingOnEitherPath)
     rig.effect.setMode (1);
     rig.effect.process (outs, ins.data(), 512);
     (void)rig.effect.getMeterLevel (0);
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.heapCalls(), 0u);
 }
 } // namespace

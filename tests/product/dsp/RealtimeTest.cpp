@@ -62,7 +62,7 @@ TEST (Realtime, ProcessingAFrameAllocatesNothing)
         meters[1].decayMs (20);
         meterDecibels (meters[0].getLevel());
     }
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.heapCalls(), 0u);
 }
 } // namespace
 

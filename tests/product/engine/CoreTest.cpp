@@ -499,7 +499,7 @@ TEST (Core, BlocksOfAnySizeRenderTheDeskWithoutAllocating)
         {
             qmtest::AllocationCounter counter;
             core.processBlock (buffer, midi);
-            allocations += counter.count();
+            allocations += counter.heapCalls();
         }
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < numSamples; ++i)
