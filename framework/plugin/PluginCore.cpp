@@ -172,6 +172,9 @@ PluginCore::PluginCore (const Settings& settings)
         registered = true;
     }
 
+    latencyNotifier = std::make_unique<RealtimeSafeNotifier>();
+    latencyNotifier->function = [this] { setLatencySamples (lastReportedLatency.load()); };
+
     runner = std::make_unique<SetupSlotRunner> (settings.spilloverSlotCount);
     runner->setPendingSetup (createPluginSetup(), presetState);
     runner->swap (nullptr);
@@ -750,6 +753,8 @@ void PluginCore::updateBusesLayout_()
     inputChannelSets = layout.inputBuses;
     outputChannelSets = layout.outputBuses;
     busesLayout = layout;
+    if (runner != nullptr)
+        runner->prepare (layout, 0);
     if (auto* setup = getSetup())
         setup->setBuses (inputChannelSets, outputChannelSets);
     if (busesLayoutNotifier != nullptr)
@@ -773,9 +778,11 @@ void PluginCore::updateSampleRate_()
 
 void PluginCore::reportLatency_ (int blockSize)
 {
+    // JUCE tells its listeners under a lock on the calling thread: from a block, the notifier
+    // carries the report to the message thread, where the latest value is handed on.
     const auto latency = getSetup()->getEngine()->getLatency (blockSize);
     if (lastReportedLatency.exchange (latency) != latency)
-        setLatencySamples (latency);
+        latencyNotifier->notify();
 }
 
 void PluginCore::processorLayoutsChanged()
@@ -789,6 +796,7 @@ void PluginCore::prepareToPlay (double, int blockSize)
         return;
     updateBusesLayout_();
     updateSampleRate_();
+    runner->prepare (busesLayout, blockSize);
     if (latencyReporting)
         reportLatency_ (blockSize);
 }

@@ -282,6 +282,7 @@ private:
     const bool undoOnGestureEnd;
     const bool latencyReporting;
     std::atomic<int> lastReportedLatency{0};
+    std::unique_ptr<RealtimeSafeNotifier> latencyNotifier;
 
     // Changed only while no block runs (the host prepares between blocks); read by every block.
     juce::Array<juce::AudioChannelSet> inputChannelSets, outputChannelSets;

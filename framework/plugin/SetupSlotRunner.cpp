@@ -149,33 +149,65 @@ bool SetupSlotRunner::matchesBlock_ (const PluginSetup& setup,
            setup.getOutputChannelSets() == layout.outputBuses && setup.getSampleRate() == sampleRate;
 }
 
-void SetupSlotRunner::ensureSize_ (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
+void SetupSlotRunner::prepare (const juce::AudioProcessor::BusesLayout& layout, int maxBlockSize)
 {
-    if (buffer.getNumChannels() >= numChannels && buffer.getNumSamples() >= numSamples)
+    const int channels =
+        std::max ({capacityChannels, countChannels (layout.inputBuses), countChannels (layout.outputBuses)});
+    const int samples = std::max (capacitySamples, maxBlockSize);
+    if (channels == capacityChannels && samples == capacitySamples)
         return;
-    buffer.setSize (std::max (buffer.getNumChannels(), numChannels),
-                    std::max (buffer.getNumSamples(), numSamples));
-    buffer.clear();
+
+    capacityChannels = channels;
+    capacitySamples = samples;
+    const auto resize = [channels, samples] (juce::AudioBuffer<float>& buffer)
+    {
+        buffer.setSize (channels, samples);
+        buffer.clear();
+    };
+    resize (inputCopy);
+    resize (silence);
+    resize (current.output);
+    for (auto& slot : spillovers)
+        resize (slot->output);
 }
 
 void SetupSlotRunner::render (float** outputs, const float* const* inputs, int numSamples,
                               const juce::AudioProcessor::BusesLayout& layout, float sampleRate)
 {
+    const int blockOutputs = countChannels (layout.outputBuses);
+    if (countChannels (layout.inputBuses) > capacityChannels || blockOutputs > capacityChannels)
+    {
+        // The engines were prepared for more channels than the buffers hold: not rendered.
+        for (int ch = 0; ch < blockOutputs; ++ch)
+            juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+        return;
+    }
+
+    // A block longer than the buffers goes through in pieces, each rendered like a block.
+    int offset = 0;
+    do
+    {
+        const int piece = std::clamp (numSamples - offset, 0, capacitySamples);
+        renderPiece_ (outputs, inputs, offset, piece, layout, sampleRate);
+        offset += piece;
+    } while (offset < numSamples);
+}
+
+void SetupSlotRunner::renderPiece_ (float** outputs, const float* const* inputs, int offset, int numSamples,
+                                    const juce::AudioProcessor::BusesLayout& layout, float sampleRate)
+{
     const int numInputs = countChannels (layout.inputBuses);
     const int numOutputs = countChannels (layout.outputBuses);
     const float rate = sampleRate > 0.0f ? sampleRate : fallbackSampleRate;
 
-    ensureSize_ (silence, numInputs, numSamples);
-    ensureSize_ (inputCopy, numInputs, numSamples);
     for (int ch = 0; ch < numInputs; ++ch)
-        inputCopy.copyFrom (ch, 0, inputs[ch], numSamples);
+        inputCopy.copyFrom (ch, 0, inputs[ch] + offset, numSamples);
 
     if (numOverflow > 0)
         retryOverflow_();
 
     auto prepare = [&] (Slot& slot, const juce::AudioBuffer<float>& source)
     {
-        ensureSize_ (slot.output, numOutputs, numSamples);
         slot.numSamples = numSamples;
         slot.sampleRate = rate;
         slot.inputs = source.getArrayOfReadPointers();
@@ -213,17 +245,17 @@ void SetupSlotRunner::render (float** outputs, const float* const* inputs, int n
     {
         for (int ch = 0; ch < numOutputs; ++ch)
         {
+            float* output = outputs[ch] + offset;
             if (current.active.load() && !current.output.hasBeenCleared())
-                juce::FloatVectorOperations::copy (outputs[ch], current.output.getReadPointer (ch),
-                                                   numSamples);
+                juce::FloatVectorOperations::copy (output, current.output.getReadPointer (ch), numSamples);
             else
-                juce::FloatVectorOperations::clear (outputs[ch], numSamples);
+                juce::FloatVectorOperations::clear (output, numSamples);
 
             for (auto& slot : spillovers)
                 if (slot->active.load() && !slot->output.hasBeenCleared())
-                    juce::FloatVectorOperations::add (outputs[ch], slot->output.getReadPointer (ch),
-                                                      numSamples);
+                    juce::FloatVectorOperations::add (output, slot->output.getReadPointer (ch), numSamples);
         }
+
     }
 
     retirementCountdown -= numSamples;

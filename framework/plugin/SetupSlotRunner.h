@@ -19,8 +19,11 @@ namespace zq
     swap, run at the start of a block by the audio-thread handover (or by the message thread
     after its time-out); setups that leave the slots are deleted on the message thread.
 
-    render and (normally) swap: audio thread, no allocation while the layout fits the buffers
-    (16 channels of 16384 samples), no lock, no deletion. Everything else: message thread.
+    The buffers hold 16 channels of 16384 samples, or what prepare announced when that is more;
+    a longer block is rendered in pieces of that length, so render never allocates.
+
+    render and (normally) swap: audio thread, no allocation, no lock, no deletion. Everything
+    else: message thread.
 */
 class SetupSlotRunner
 {
@@ -50,7 +53,12 @@ public:
         after. The previous setup moves to a spillover slot or is retired. */
     void swap (Listener* listener);
 
-    /** Audio thread. `outputs` and `inputs` may be the same channels. */
+    /** Message thread, while no block renders: makes room for blocks of this layout and up to
+        `maxBlockSize` samples, as the host announced them (the buffers never shrink). */
+    void prepare (const juce::AudioProcessor::BusesLayout& layout, int maxBlockSize);
+
+    /** Audio thread. `outputs` and `inputs` may be the same channels. A layout with more channels
+        than prepared is not rendered: its outputs are silent. */
     void render (float** outputs, const float* const* inputs, int numSamples,
                  const juce::AudioProcessor::BusesLayout& layout, float sampleRate);
 
@@ -90,7 +98,8 @@ private:
     void retryOverflow_();
     bool matchesBlock_ (const PluginSetup& setup, const juce::AudioProcessor::BusesLayout& layout,
                         float sampleRate) const;
-    static void ensureSize_ (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
+    void renderPiece_ (float** outputs, const float* const* inputs, int offset, int numSamples,
+                       const juce::AudioProcessor::BusesLayout& layout, float sampleRate);
     static int nextSequence_() noexcept;
 
     Slot current{"currentSlot"};
@@ -100,6 +109,8 @@ private:
     int pendingKind = 1;
 
     juce::AudioBuffer<float> inputCopy, silence;
+    // What every buffer holds (the slots' outputs too).
+    int capacityChannels = initialChannels, capacitySamples = initialSamples;
     int retirementCountdown = 0;
 
     LockFreeGarbageCollection<PluginSetup, retirementQueueSize> retired;

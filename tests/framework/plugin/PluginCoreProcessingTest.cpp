@@ -63,7 +63,7 @@ protected:
             {
                 qmtest::AllocationCounter counter;
                 core->processBlock (block, midi);
-                allocations = counter.count();
+                allocations = counter.heapCalls();
             });
         audio.join();
         return allocations;
@@ -212,6 +212,71 @@ TEST_F (CoreProcessingTest, BlocksRenderThroughTheSetupWithoutAllocating)
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block), 0);
         EXPECT_EQ (processOnAudioThread (buffer, midi), 0u) << "block " << block;
     }
+}
+
+TEST_F (CoreProcessingTest, WideAndLongBlocksRenderWithoutAllocating)
+{
+    // More channels and samples than the buffers start with, as announced by the host, then a
+    // block longer than announced.
+    constexpr int channels = 20, announced = 20000;
+    core->setPlayConfigDetails (channels, channels, 48000.0, announced);
+    core->prepareToPlay (48000.0, announced);
+    for (const int samples : {announced, 2 * announced + 7})
+    {
+        juce::AudioBuffer<float> wide (channels, samples);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                wide.setSample (ch, i, (float)(ch + 1) + (float)(i % 100) * 0.01f);
+        EXPECT_EQ (processOnAudioThread (wide, midi), 0u) << samples;
+        int wrong = 0;
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                wrong += wide.getSample (ch, i) != 0.5f * ((float)(ch + 1) + (float)(i % 100) * 0.01f);
+        EXPECT_EQ (wrong, 0) << samples << ": every sample of every channel rendered";
+    }
+}
+
+TEST_F (CoreProcessingTest, ALatencyChangedInABlockReachesTheHostOnTheMessageThread)
+{
+    // What a host hears: JUCE calls its processor listeners wherever setLatencySamples runs.
+    struct HostListener : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor* processor, const ChangeDetails& details) override
+        {
+            if (!details.latencyChanged)
+                return;
+            ++reports;
+            heardLatency = processor->getLatencySamples();
+            if (!juce::MessageManager::existsAndIsCurrentThread())
+                allOnMessageThread = false;
+        }
+        std::atomic<int> reports{0}, heardLatency{-1};
+        std::atomic<bool> allOnMessageThread{true};
+    } host;
+
+    core->prepareToPlay (48000.0, 256);
+    static_cast<juce::AudioProcessor&> (*core).addListener (&host);
+    const struct
+    {
+        std::vector<int> latenciesOfBlocks; // between two runs of the message loop
+        int expected;
+    } cases[] = {{{96}, 96}, {{5, 9}, 9}, {{0}, 0}};
+    for (const auto& c : cases)
+    {
+        const int reportsBefore = host.reports;
+        for (const int latency : c.latenciesOfBlocks)
+        {
+            fake::control().latency = latency;
+            EXPECT_EQ (processOnAudioThread (buffer, midi), 0u) << c.expected;
+        }
+        EXPECT_EQ (host.reports, reportsBefore) << c.expected << ": nothing is reported from the block";
+        ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return core->getLatencySamples() == c.expected; }))
+            << c.expected;
+        EXPECT_EQ (host.heardLatency, c.expected);
+    }
+    EXPECT_TRUE (host.allOnMessageThread);
+    static_cast<juce::AudioProcessor&> (*core).removeListener (&host);
 }
 
 TEST_F (CoreProcessingTest, AnEmptyBlockRunsEveryStepButTheRender)

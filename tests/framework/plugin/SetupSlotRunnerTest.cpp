@@ -170,10 +170,47 @@ TEST (SetupSlotRunner, OnTheAudioThreadASwapRetiresTheOldSetupToTheMessageThread
         audio.join();
     }
 
-    EXPECT_EQ (audioAllocations, 0u)
-        << "render, collect and the swap on the audio thread allocate and free nothing";
+    EXPECT_EQ (audioAllocations, 0u) << "render, collect and the swap on the audio thread allocate and free nothing";
     EXPECT_EQ (census.deleted, (std::vector<int>{1, 2}));
     EXPECT_TRUE (census.allDeletedOnMessageThread);
+}
+
+TEST (SetupSlotRunner, BlocksLongerThanTheBuffersRenderWholeWithoutAllocating)
+{
+    const struct
+    {
+        int announcedBlockSize; // 0: never prepared
+        int blockSize;
+    } cases[] = {{0, 40000}, {512, 16385}, {50000, 50000}, {50000, 120001}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.announcedBlockSize) + " announced, " + std::to_string (c.blockSize));
+        Census census;
+        zq::SetupSlotRunner runner (1);
+        const auto layout = stereo();
+        if (c.announcedBlockSize > 0)
+            runner.prepare (layout, c.announcedBlockSize);
+        runner.setPendingSetup (makeSetup (1, census), 1);
+        runner.swap (nullptr);
+        runner.setPendingSetup (makeSetup (2, census, 44100.0f), 1);
+        runner.swap (nullptr); // a tail plays on silence beside it
+
+        juce::AudioBuffer<float> block (2, c.blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.blockSize; ++i)
+                block.setSample (ch, i, (float)(i % 1000) * 0.001f);
+        auto** channels = const_cast<float**> (block.getArrayOfWritePointers());
+        {
+            qmtest::AllocationCounter counter;
+            runner.render (channels, channels, c.blockSize, layout, 44100.0f);
+            EXPECT_EQ (counter.heapCalls(), 0u);
+        }
+        int wrong = 0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < c.blockSize; ++i)
+                wrong += block.getSample (ch, i) != 2.0f + (float)(i % 1000) * 0.001f + 1.0f;
+        EXPECT_EQ (wrong, 0) << "every sample is its own input plus both setups";
+    }
 }
 
 TEST (SetupSlotRunner, SpilloversMixByPlainSumAndTheOldestIsDisplaced)
