@@ -15,7 +15,8 @@ namespace qmtest
 //
 // A plain build replaces the C allocator's entry points (forwarding to glibc's own); under
 // AddressSanitizer or ThreadSanitizer, which own malloc themselves, the sanitizer's allocator
-// hooks count instead. Either way every allocation made on the thread is seen.
+// hooks count instead (ThreadSanitizer's do not see aligned_alloc and posix_memalign, which no
+// real-time path calls).
 class AllocationCounter
 {
 public:
