@@ -2,6 +2,7 @@
 
 #include "framework/plugin/PlatformFolders.h"
 #include "framework/plugin/PluginCatalog.h"
+#include "framework/plugin/SettingsFileCheck.h"
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
@@ -153,7 +154,9 @@ bool PluginResources::initialise()
     preferences = std::make_unique<PreferencesSet>();
     registerFrameworkPreferences_();
     addPreferences (*preferences);
-    preferences->setFile (userFolder.getChildFile (preferencesFileName));
+    const auto preferencesFile = userFolder.getChildFile (preferencesFileName);
+    setAsideDamagedXmlFile (preferencesFile, propertiesFileRootTag);
+    preferences->setFile (preferencesFile);
     preferences->load();
     preferences->save();
 
@@ -201,9 +204,10 @@ bool PluginResources::checkInstallation_()
 
     const juce::String versionToInstall =
         compareVersionStrings (productVersion, installed) <= 0 ? installed : juce::String (productVersion);
-    return fail_ (juce::String (productDisplayName) + " cannot be loaded because this is version " + productVersion +
-                  ", while the latest version installed on your system is " + installed + ".\n\nRun the " +
-                  productDisplayName + " " + versionToInstall + " installer to fix the problem.");
+    return fail_ (juce::String (productDisplayName) + " cannot be loaded because this is version " +
+                  productVersion + ", while the latest version installed on your system is " + installed +
+                  ".\n\nRun the " + productDisplayName + " " + versionToInstall +
+                  " installer to fix the problem.");
 }
 
 void PluginResources::registerFrameworkPreferences_()

@@ -2,6 +2,8 @@
 
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
+#include "framework/plugin/SettingsFileCheck.h"
+#include "framework/runtime/SafeFiles.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 
 namespace zq
@@ -41,7 +43,11 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
     // Saved once, when released; JUCE writes a new file beside it and renames it over the old
     // one, so a failed save leaves the previous settings intact.
     options.millisecondsBeforeSaving = -1;
-    return std::make_unique<juce::PropertiesFile> (PluginStandaloneWindow::getSettingsFile(), options);
+    // A damaged file would crash the parser or be overwritten at quit: it is kept aside instead,
+    // and the window starts on its defaults.
+    const auto file = PluginStandaloneWindow::getSettingsFile();
+    setAsideDamagedXmlFile (file, propertiesFileRootTag);
+    return std::make_unique<juce::PropertiesFile> (file, options);
 }
 } // namespace
 
@@ -176,6 +182,9 @@ void PluginStandaloneWindow::saveAndRelease_()
         processor.reset();
     }
 
+    // Without resources nobody made the user folder; another process may be making it now.
+    if (settings != nullptr)
+        createFolderTree (settings->getFile().getParentDirectory());
     settings.reset();
 }
 

@@ -285,6 +285,72 @@ TEST_F (PluginResourcesTest, DatabaseFailuresNeverStopTheStart)
     EXPECT_TRUE (resources.getUserPresetManager()->isOpen()) << "an empty one is made instead";
 }
 
+// A "preferences.xml" that the start must not parse is moved aside whole, said so in one line,
+// and the start goes on with the defaults, writing a new file.
+TEST_F (PluginResourcesTest, ADamagedPreferencesFileIsSetAsideAndTheDefaultsUsed)
+{
+    std::string deep;
+    for (int i = 0; i < 30000; ++i)
+        deep += "<a>";
+    const std::string sound ("<PROPERTIES><VALUE name=\"showTooltips\" val=\"false\"/></PROPERTIES>");
+    struct Case
+    {
+        const char* description;
+        std::string content; // bytes; with folder, a folder stands in its place
+        bool folder;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"nested 30000 deep", "<PROPERTIES>" + deep, false, true},
+        {"random bytes", "\x13\xfe\x80PROP\x01garbage", false, true},
+        {"half a file", sound.substr (0, sound.size() / 2), false, true},
+        {"another root", "<settings><VALUE name=\"showTooltips\" val=\"false\"/></settings>", false, true},
+        {"a folder in its place", {}, true, true},
+        {"sound", sound, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        folder.get().deleteRecursively();
+        installVersion ("1.2.5");
+        const auto file = userFolder().getChildFile ("preferences.xml");
+        ASSERT_TRUE (userFolder().createDirectory());
+        if (c.folder)
+        {
+            ASSERT_TRUE (file.createDirectory());
+        }
+        else
+        {
+            ASSERT_TRUE (file.replaceWithData (c.content.data(), c.content.size()));
+        }
+
+        coretest::CapturedErrors errors;
+        {
+            HookedResources resources (settings);
+            ASSERT_TRUE (resources.initialise());
+            EXPECT_EQ (resources.getPreferences()->getValue (zq::PluginResources::showTooltipsPreference),
+                       juce::var (c.damaged))
+                << "the default is true, the file says false";
+        }
+        const auto setAside = userFolder().getChildFile ("preferences.xml.damaged");
+        EXPECT_EQ (setAside.exists(), c.damaged);
+        if (c.damaged)
+        {
+            EXPECT_EQ (errors.text(), "Set aside the damaged \"preferences.xml\" as \"" +
+                                          setAside.getFullPathName().toStdString() + "\"\n");
+            juce::MemoryBlock kept;
+            EXPECT_TRUE (c.folder ? setAside.isDirectory()
+                                  : setAside.loadFileAsData (kept) &&
+                                        kept == juce::MemoryBlock (c.content.data(), c.content.size()));
+        }
+        else
+        {
+            EXPECT_EQ (errors.text(), "");
+        }
+        EXPECT_TRUE (file.existsAsFile()) << "a new file with the defaults";
+    }
+}
+
 TEST_F (PluginResourcesTest, TheFirstObjectStaysTheInstanceUntilItGoes)
 {
     EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);

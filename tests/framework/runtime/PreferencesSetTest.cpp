@@ -3,6 +3,7 @@
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -192,6 +193,21 @@ TEST_F (PreferencesFixture, SavingWritesTheFileOnlyWhenATextChanged)
 
     set->setValue (wheels, 0, true, false);
     EXPECT_TRUE (file.existsAsFile()) << "saveNow writes at once";
+}
+
+// A reader that opened "preferences.xml" before a save (here it holds the old file by a second
+// name) keeps the old file whole: the new one is written beside it and renamed over it.
+TEST_F (PreferencesFixture, SavingReplacesTheFileWholeUnderReaders)
+{
+    auto set = openSet();
+    set->save();
+    const auto before = file.loadFileAsString();
+    const auto held = directory.getChildFile ("held");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), held.getFullPathName().toRawUTF8()), 0);
+
+    set->setValue (folder, "/a/much/longer/folder/name/than/the/one/before", true, false);
+    EXPECT_EQ (held.loadFileAsString(), before);
+    EXPECT_EQ (storedTexts().at ("importExportDirectory"), "\"/a/much/longer/folder/name/than/the/one/before\"");
 }
 
 TEST_F (PreferencesFixture, DelayedAndDeferredSavesReachTheFile)

@@ -220,6 +220,38 @@ juce::DialogWindow* findDialog (const juce::String& title)
     return nullptr;
 }
 
+// A settings file that would crash the parser, or that the window cannot read, is moved aside
+// whole; the window starts on its defaults and writes a new file when it closes.
+TEST_F (StandaloneWindowTest, ADamagedSettingsFileIsSetAsideAndTheWindowStartsOnDefaults)
+{
+    const auto file = zq::PluginStandaloneWindow::getSettingsFile();
+    const auto setAside = file.getSiblingFile ("standalone.xml.damaged");
+    for (const bool folder : {false, true})
+    {
+        SCOPED_TRACE (folder ? "a folder in its place" : "nested 30000 deep");
+        if (folder)
+        {
+            ASSERT_TRUE (file.createDirectory());
+        }
+        else
+        {
+            juce::String deep ("<PROPERTIES>");
+            for (int i = 0; i < 30000; ++i)
+                deep << "<VALUE>";
+            ASSERT_TRUE (file.replaceWithText (deep));
+        }
+        {
+            auto window = openWindow();
+            EXPECT_TRUE (setAside.exists());
+        }
+        EXPECT_EQ (folder, setAside.isDirectory());
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_TRUE (openSettings()->containsKey ("filterState")) << "written anew";
+        ASSERT_TRUE (setAside.deleteRecursively());
+        ASSERT_TRUE (file.deleteRecursively());
+    }
+}
+
 TEST_F (StandaloneWindowTest, AudioSettingsDialogOffersMidiInputsButNoMidiOutputs)
 {
     auto window = openWindow();
