@@ -28,6 +28,7 @@ SetupSlotRunner::SetupSlotRunner (int numSpilloverSlots)
 {
     inputCopy.clear();
     silence.clear();
+    overflow.resize (static_cast<size_t> (std::max (numSpilloverSlots, 0) + 1));
     for (int i = 0; i < numSpilloverSlots; ++i)
         spillovers.push_back (std::make_unique<Slot> (juce::String::formatted ("spilloverSlot%d", i)));
 }
@@ -127,7 +128,7 @@ void SetupSlotRunner::retire_ (std::unique_ptr<PluginSetup> setup)
         overflow[static_cast<size_t> (numOverflow++)] = std::move (setup);
         return;
     }
-    jassertfalse; // cannot happen: the queue is emptied before every swap
+    jassertfalse; // cannot happen: more setups than the slots hold never leave at once
 }
 
 void SetupSlotRunner::retryOverflow_()
@@ -255,7 +256,6 @@ void SetupSlotRunner::renderPiece_ (float** outputs, const float* const* inputs,
                 if (slot->active.load() && !slot->output.hasBeenCleared())
                     juce::FloatVectorOperations::add (output, slot->output.getReadPointer (ch), numSamples);
         }
-
     }
 
     retirementCountdown -= numSamples;

@@ -6,7 +6,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -114,9 +113,10 @@ private:
     int retirementCountdown = 0;
 
     LockFreeGarbageCollection<PluginSetup, retirementQueueSize> retired;
-    // Only if the queue were ever full: kept here and queued later rather than lost or deleted
-    // on the audio thread.
-    std::array<std::unique_ptr<PluginSetup>, retirementQueueSize> overflow;
+    // What a full queue refused: kept here and queued later rather than lost or deleted on the
+    // audio thread. Between two swaps at most every slot's setup leaves, so this has room for
+    // all of them.
+    std::vector<std::unique_ptr<PluginSetup>> overflow;
     int numOverflow = 0;
 
     AudioThreadHandover handover;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <thread>
@@ -170,7 +171,8 @@ TEST (SetupSlotRunner, OnTheAudioThreadASwapRetiresTheOldSetupToTheMessageThread
         audio.join();
     }
 
-    EXPECT_EQ (audioAllocations, 0u) << "render, collect and the swap on the audio thread allocate and free nothing";
+    EXPECT_EQ (audioAllocations, 0u)
+        << "render, collect and the swap on the audio thread allocate and free nothing";
     EXPECT_EQ (census.deleted, (std::vector<int>{1, 2}));
     EXPECT_TRUE (census.allDeletedOnMessageThread);
 }
@@ -331,4 +333,59 @@ TEST (SetupSlotRunner, ManySwapsWithoutTheMessageLoopLoseNoSetup)
     EXPECT_EQ (census.alive, 0);
     EXPECT_EQ (census.deleted.size(), 81u);
     EXPECT_TRUE (census.allDeletedOnMessageThread);
+}
+
+TEST (SetupSlotRunner, SetupsAFullQueueRefusesWaitAndAreDeletedOnTheMessageThread)
+{
+    // A change of rate retires every spillover at once: more than the retirement queue holds
+    // (63) leave in one block. What the queue refuses waits in the runner and follows once the
+    // queue has room; nothing is lost, nothing is deleted on the audio thread.
+    constexpr int spillovers = 70;
+    Census census;
+    {
+        zq::SetupSlotRunner runner (spillovers);
+        for (int i = 0; i <= spillovers; ++i)
+        {
+            runner.setPendingSetup (makeSetup (static_cast<float> (i), census), 1);
+            runner.swap (nullptr);
+        }
+        ASSERT_EQ (census.alive, spillovers + 1);
+
+        const auto blockAtAnotherRate = [&]
+        {
+            std::thread audio (
+                [&]
+                {
+                    Block block;
+                    block.render (runner, 48000.0f);
+                });
+            audio.join();
+        };
+        blockAtAnotherRate();
+        EXPECT_EQ (census.alive, spillovers + 1) << "nothing is deleted on the audio thread";
+        EXPECT_TRUE (qmtest::runMessageLoopUntil ([&] { return census.alive == 1 + spillovers - 63; }));
+
+        blockAtAnotherRate(); // queues what waited
+        EXPECT_TRUE (qmtest::runMessageLoopUntil ([&] { return census.alive == 1; }));
+    }
+    EXPECT_EQ (census.alive, 0);
+    EXPECT_EQ (census.deleted.size(), static_cast<size_t> (spillovers + 1));
+    EXPECT_TRUE (census.allDeletedOnMessageThread);
+}
+
+TEST (SetupSlotRunner, ItsHandoverTakesOverAfterAQuarterOfASecondWithoutBlocks)
+{
+    // Long enough for a block of any real device to come, short enough that a stopped device
+    // keeps the message thread waiting only briefly.
+    qmtest::StubAudioProcessor processor;
+    zq::SetupSlotRunner runner (0);
+    int runs = 0;
+    runner.getHandover().setCallback ([&] { ++runs; });
+    const auto start = std::chrono::steady_clock::now();
+    runner.getHandover().publishAndWait (processor);
+    const auto waitedMs =
+        std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ (runs, 1);
+    EXPECT_GE (waitedMs, 249.0) << "not before 250 ms";
+    EXPECT_LT (waitedMs, 3000.0) << "not seconds later";
 }

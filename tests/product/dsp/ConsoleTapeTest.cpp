@@ -305,6 +305,37 @@ TEST (ConsoleTape, TapePowerFollowsTheDesksModeAndComesBackReset)
     EXPECT_GT (rig.effect.getMeterLevel (ConsoleTape::meterTapeInput), -40.0f);
 }
 
+// Oversampling is on above 0.5 only, for the tape's processing and the reported latency alike:
+// the latency the host compensates is always the delay the tape adds.
+TEST (ConsoleTape, OversamplingIsOneDecisionForTheTapeAndTheLatency)
+{
+    const Signal in = desktest::noise (23, 0.5f, 2048);
+    const auto renderWith = [&in] (float value, int& latency)
+    {
+        DeskRig rig;
+        rig.set (ConsoleTape::rowOversampling, value);
+        EffectInfo info;
+        rig.effect.getEffect().getInfo (info);
+        latency = info.latencySamples;
+        return rig.render ({in, in});
+    };
+    int latencyOff = -1, latencyOn = -1;
+    const Channels off = renderWith (0.0f, latencyOff);
+    const Channels on = renderWith (1.0f, latencyOn);
+    ASSERT_EQ (latencyOff, 0);
+    ASSERT_EQ (latencyOn, 4);
+    ASSERT_NE (off, on);
+
+    for (const float value : {0.49f, 0.5f, 0.5001f, 0.75f})
+    {
+        const bool above = value > 0.5f;
+        int latency = -1;
+        const Channels out = renderWith (value, latency);
+        EXPECT_EQ (latency, above ? 4 : 0) << value;
+        EXPECT_TRUE (out == (above ? on : off)) << value << ": the tape follows the same decision";
+    }
+}
+
 TEST (ConsoleTape, ParametersClampConvertAndOnlyConvertLeavesTheDeskAlone)
 {
     auto desk = createConsoleTape();
@@ -325,10 +356,6 @@ TEST (ConsoleTape, ParametersClampConvertAndOnlyConvertLeavesTheDeskAlone)
         return info.latencySamples;
     };
     EXPECT_EQ (desk->setParameter (ConsoleTape::rowOversampling, true, 1.0f), 1.0f);
-    EXPECT_EQ (latency(), 0);
-    desk->setParameter (ConsoleTape::rowOversampling, false, 1.0f);
-    EXPECT_EQ (latency(), 4);
-    desk->setParameter (ConsoleTape::rowOversampling, false, 0.5f); // not above 0.5: off
     EXPECT_EQ (latency(), 0);
 
     // A desk that was only asked to convert renders like a fresh one.

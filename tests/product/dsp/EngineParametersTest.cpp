@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -161,23 +162,64 @@ TEST (EngineParameters, EffectTypeWithoutTableAnswersOff)
     EXPECT_FLOAT_EQ (engineParameterFromNormalised (-1, 3, 0.5f), -1000.0f);
 }
 
-// Table 407 belongs to the desk's effect; whenever it is present it must convert through its rows.
-TEST (EngineParameters, DeskTableConvertsThroughItsRows)
+// The desk's table, typed from its definition: every row's name, unit, map type and range, and
+// what the row makes of the middle of its range and of values beyond both ends.
+TEST (EngineParameters, DeskTableHasItsTwentyRows)
 {
     const EngineParameterInfo* table = engineParameterTable (consoleTapeEffectTypeId);
     if (table == nullptr)
         GTEST_SKIP() << "the desk's table is not linked into this library yet";
+
+    const struct
+    {
+        const char* name;
+        const char* unit; // null: none
+        std::uint32_t mapType;
+        float minimum, maximum;
+        float atHalf; // engine value of normalised 0.5
+    } rows[] = {
+        {"Console Power", nullptr, 2, 0, 1, 1},
+        {"Console model", nullptr, 2, 0, 2, 1},
+        {"Input Trim", "dB", 0, -6, 6, 0},
+        {"Mic Pre On/Off", nullptr, 2, 0, 1, 1},
+        {"Mix Level", "dB", 3, -24, 6, -9},
+        {"Tolerance On/Off", nullptr, 2, 0, 1, 1},
+        {"Instance count", nullptr, 2, 0, 15, 8},
+        {"Meter Input VU/PPM", nullptr, 2, 0, 1, 1},
+        {"Meter Output VU/PPM", nullptr, 2, 0, 1, 1},
+        {"Tape Power", nullptr, 2, 0, 1, 1},
+        {"Rec Level", "dB", 0, -24, 24, 0},
+        {"Play Back Level", "dB", 0, -24, 24, 0},
+        {"Tape Speed", nullptr, 2, 0, 2, 1},
+        {"Bias", nullptr, 2, 0, 1, 1},
+        {"Wow Flutter", nullptr, 0, 0, 100, 50},
+        {"Meter Tape VU/PPM", nullptr, 2, 0, 1, 1},
+        {"Meter Tape In/Out", nullptr, 2, 0, 1, 1},
+        {"Meter calibration", "dB", 0, -36, 0, -18},
+        {"Fondo scala meter", "dB", 0, 0, 24, 12},
+        {"Oversampling", nullptr, 2, 0, 1, 1},
+    };
     for (int index = 0; index < 20; ++index)
     {
-        float clamped = table[index].maximum + 100.0f;
-        const float expected = table[index].toNormalised (clamped);
-        const float value = table[index].maximum + 100.0f;
-        float callersValue = value;
-        EXPECT_FLOAT_EQ (engineParameterToNormalised (consoleTapeEffectTypeId, index, callersValue),
-                         expected);
-        EXPECT_EQ (callersValue, value) << "the caller's value is left alone";
+        const auto& expected = rows[index];
+        const auto& row = table[index];
+        SCOPED_TRACE (std::to_string (index) + " " + expected.name);
+        EXPECT_STREQ (row.name, expected.name);
+        if (expected.unit == nullptr)
+            EXPECT_TRUE (row.unit == nullptr || *row.unit == 0);
+        else
+            EXPECT_STREQ (row.unit, expected.unit);
+        EXPECT_EQ (row.mapType, expected.mapType);
+        EXPECT_EQ (row.minimum, expected.minimum);
+        EXPECT_EQ (row.maximum, expected.maximum);
+
         EXPECT_FLOAT_EQ (engineParameterFromNormalised (consoleTapeEffectTypeId, index, 0.5f),
-                         table[index].fromNormalised (0.5f));
+                         expected.atHalf);
+        float above = expected.maximum + 100.0f;
+        EXPECT_FLOAT_EQ (engineParameterToNormalised (consoleTapeEffectTypeId, index, above), 1.0f);
+        EXPECT_EQ (above, expected.maximum + 100.0f) << "the caller's value is left alone";
+        float below = expected.minimum - 100.0f;
+        EXPECT_FLOAT_EQ (engineParameterToNormalised (consoleTapeEffectTypeId, index, below), 0.0f);
     }
 }
 

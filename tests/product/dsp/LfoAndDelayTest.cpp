@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -196,8 +197,20 @@ TEST (DelayItem, ModulatedReadGlidesToItsTarget)
     FrameBuffer other = rampFrame (41);
     line.writeFrame (other);
     EXPECT_EQ (line.readModulated (other, 0, 100.0f / 8192.0f, 1.0f), 96);
-    // Targets far beyond the line or an int stay defined.
-    EXPECT_NO_FATAL_FAILURE (line.readModulated (other, 0, 1e12f, 1.0f));
-    EXPECT_NO_FATAL_FAILURE (line.readModulated (other, 2147483000, -1e12f, 1.0f));
+    // Targets far beyond the line or an int saturate the delay and read only written samples.
+    const struct
+    {
+        int current;
+        float target;
+        int expected;
+    } extremes[] = {{0, 1e12f, std::numeric_limits<int>::max()},
+                    {2147483000, -1e12f, std::numeric_limits<int>::min()}};
+    for (const auto& e : extremes)
+    {
+        FrameBuffer read = rampFrame (42);
+        EXPECT_EQ (line.readModulated (read, e.current, e.target, 1.0f), e.expected) << e.target;
+        for (float sample : read.data)
+            EXPECT_TRUE (std::isfinite (sample) && std::abs (sample) < 1e5f) << e.target << ": " << sample;
+    }
 }
 } // namespace

@@ -116,20 +116,23 @@ TEST (MixBusDSP, MixLevelLowersTheMainClipLimitBy1Point6TimesItsDecibels)
 
 TEST (MixBusDSP, ToleranceCornerStaysBelowHalfTheRate)
 {
-    for (float rate : {11025.0f, 22050.0f, 40000.0f, 44100.0f})
+    // Instance 6's entry 26 scales the corner: 19500 Hz x 1.0372. Where that reaches 0.49 of the
+    // rate the corner is held there, so the prewarped design frequency stays defined and positive.
+    const double corner = 19500.0 * 1.0372f;
+    const struct
+    {
+        float rate;
+        bool limited;
+    } cases[] = {{11025.0f, true}, {22050.0f, true},  {32000.0f, true},
+                 {40000.0f, true}, {44100.0f, false}, {96000.0f, false}};
+    for (const auto& c : cases)
     {
         MixBusDSP section;
-        setUp (section, 2, rate, 1, true, 6); // entries 26: c = 1.0372
-        const auto c = section.designedCoefficients();
-        for (float f : c.toleranceDesignFrequency)
-        {
-            EXPECT_TRUE (std::isfinite (f) && f > 0.0f) << rate;
-        }
+        setUp (section, 2, c.rate, 1, true, 6);
+        const double designed = c.limited ? 0.49 * c.rate : corner;
+        const double expected = c.rate / M_PI * std::tan (M_PI * designed / c.rate);
+        EXPECT_NEAR (section.designedCoefficients().toleranceDesignFrequency[0], expected, expected * 1e-5)
+            << c.rate;
     }
-    // At 44100 Hz the corner is the plain prewarped one (nothing limited).
-    MixBusDSP section;
-    setUp (section, 2, 44100.0f, 1, true, 6);
-    const double expected = 44100.0 / M_PI * std::tan (M_PI * 19500.0 * 1.0372f / 44100.0);
-    EXPECT_NEAR (section.designedCoefficients().toleranceDesignFrequency[0], expected, expected * 1e-5);
 }
 } // namespace

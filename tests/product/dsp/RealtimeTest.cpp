@@ -77,6 +77,7 @@ TEST (Realtime, MeterMayBeReadAndSetFromAnotherThread)
 {
     MeterBallistics meter;
     meter.prepare (48000);
+    meter.setFullScale (3.0f);
     std::atomic<bool> done{false};
     std::thread audio (
         [&]
@@ -85,18 +86,24 @@ TEST (Realtime, MeterMayBeReadAndSetFromAnotherThread)
                 meter.processMono (dsptest::sineFrame (k % 50, 1000, 48000));
             done = true;
         });
-    float lowest = 0;
+    // Every reading is a whole level: finite, not negative, and of the order of the held
+    // envelope (at most 3 dB) even while the smoothing is switched between VU and PPM.
+    const float highestLevel = 10.0f;
+    float lowest = 1e30f, highest = -1e30f;
     int changes = 0;
     while (!done.load())
     {
         meter.setMode (changes % 2);
         meter.setCalibration (-18.0f - static_cast<float> (changes % 3));
         meter.setFullScale (static_cast<float> (changes % 4));
-        lowest = std::min (lowest, meterDecibels (meter.getLevel()));
+        const float level = meter.getLevel();
+        lowest = std::isfinite (level) ? std::min (lowest, level) : -1.0f;
+        highest = std::max (highest, level);
         ++changes;
     }
     audio.join();
-    EXPECT_GE (lowest, -10000.0f);
+    EXPECT_GE (lowest, 0.0f);
+    EXPECT_LE (highest, highestLevel);
     EXPECT_GT (meter.getLevel(), 1e-3f);
 }
 } // namespace
@@ -161,8 +168,10 @@ TEST (Realtime, EveryBlockIsDefinedAtEveryRate)
         if (rate > 1.0f)
         {
             EXPECT_TRUE (finite) << rate;
+            // A half-scale tone through the chain reads as a real level, not the floor.
+            EXPECT_GT (meterDecibels (meter.getLevel()), -30.0f) << rate;
         }
-        EXPECT_GE (meterDecibels (meter.getLevel()), -10000.0f) << rate;
+        EXPECT_TRUE (std::isfinite (meter.getLevel())) << rate;
     }
 }
 } // namespace

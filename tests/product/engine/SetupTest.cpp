@@ -301,3 +301,26 @@ TEST (Setup, FactoryPresetsLoadAndCoverTheDesk)
     EXPECT_TRUE (wow);
     EXPECT_TRUE (tolerance);
 }
+
+// The desk's meters hold at the setup's full scale of 3.0 dB: a tone far above it reads exactly
+// that on the console's input and output meters and on the tape meter.
+TEST (Setup, MetersHoldAtAFullScaleOf3Db)
+{
+    Fixture f;
+    ::Setup setup (f.catalog, f.preferences);
+    auto* engine = setup.getEngine();
+    constexpr int blockSize = 512;
+    std::vector<float> left (blockSize), right (blockSize);
+    const float* inputs[] = {left.data(), right.data()};
+    float* outputs[] = {left.data(), right.data()};
+    for (int block = 0; block < 172; ++block) // two seconds at 44.1 kHz
+    {
+        for (int i = 0; i < blockSize; ++i)
+            left[(size_t)i] = right[(size_t)i] =
+                4.0f * std::sin (2.0f * 3.14159265f * 1000.0f * (float)(block * blockSize + i) / 44100.0f);
+        engine->process (outputs, inputs, blockSize);
+    }
+    EXPECT_NEAR (setup.getInputMeterLevel(), 3.0f, 0.01f);
+    EXPECT_NEAR (setup.getOutputMeterLevel(), 3.0f, 0.01f);
+    EXPECT_NEAR (setup.getTapeMeterLevel(), 3.0f, 0.01f);
+}
