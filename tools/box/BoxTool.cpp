@@ -3,14 +3,11 @@
 // MD5 digest. The same inputs give the same bytes: entries in a fixed order with one fixed time.
 //
 //   qm_box_tool --sources <folder> --font "<name>=<font file>"... --out <box> [--digest-header <file>]
-#include "framework/runtime/FontData.h"
 #include "framework/runtime/StreamCipher.h"
+#include "tools/common/TypefaceCopy.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <iostream>
@@ -30,90 +27,18 @@ struct Options
     std::vector<Font> fonts;
 };
 
-// The characters the interface may show: Latin-1, Latin Extended-A and common punctuation.
-std::vector<juce::juce_wchar> wantedCharacters()
-{
-    std::vector<juce::juce_wchar> characters;
-    const auto addRange = [&characters] (juce::juce_wchar first, juce::juce_wchar last)
-    {
-        for (auto c = first; c <= last; ++c)
-            characters.push_back (c);
-    };
-    addRange (0x20, 0x7e);
-    addRange (0xa0, 0x17f);
-    addRange (0x2013, 0x2014);
-    addRange (0x2018, 0x201e);
-    addRange (0x2020, 0x2022);
-    for (juce::juce_wchar c : {0x2026, 0x2030, 0x2039, 0x203a, 0x20ac, 0x2122, 0x2212})
-        characters.push_back (c);
-    return characters;
-}
-
-// The characters of `wanted` that the font really holds (FreeType maps missing ones to glyph 0).
-std::vector<juce::juce_wchar> charactersInFont (const juce::MemoryBlock& fontData,
-                                          const std::vector<juce::juce_wchar>& wanted)
-{
-    std::vector<juce::juce_wchar> present;
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType (&library) != 0)
-        return present;
-    if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (fontData.getData()),
-                            static_cast<FT_Long> (fontData.getSize()), 0, &face) == 0)
-    {
-        FT_Select_Charmap (face, FT_ENCODING_UNICODE);
-        for (auto c : wanted)
-            if (FT_Get_Char_Index (face, static_cast<FT_ULong> (c)) != 0)
-                present.push_back (c);
-        FT_Done_Face (face);
-    }
-    FT_Done_FreeType (library);
-    return present;
-}
-
 // A font file as a serialised custom typeface named `name`, glyph outlines and kerning included.
 bool writeSerialisedTypeface (const Font& font, juce::MemoryBlock& result)
 {
     juce::MemoryBlock fontData;
     if (!font.file.loadFileAsData (fontData))
         return false;
-    const auto source = zq::createTypefaceFromFontData (fontData.getData(), fontData.getSize());
-    if (source == nullptr)
+    const auto copy = qmtools::copyFontAsCustomTypeface (fontData, font.name, font.name.endsWith ("Bold"),
+                                                         qmtools::interfaceCharacters());
+    if (copy == nullptr)
         return false;
-    const auto characters = charactersInFont (fontData, wantedCharacters());
-    if (characters.empty())
-        return false;
-
-    juce::CustomTypeface copy;
-    copy.setCharacteristics (font.name, source->getAscent(), font.name.endsWith ("Bold"), false, ' ');
-
-    std::vector<float> widths;
-    for (auto c : characters)
-    {
-        juce::Array<int> glyphs;
-        juce::Array<float> offsets;
-        source->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-        juce::Path outline;
-        if (!glyphs.isEmpty())
-            source->getOutlineForGlyph (glyphs.getFirst(), outline);
-        widths.push_back (offsets.size() > 1 ? offsets[1] : 0.0f);
-        copy.addGlyph (c, outline, widths.back());
-    }
-
-    for (std::size_t a = 0; a < characters.size(); ++a)
-        for (std::size_t b = 0; b < characters.size(); ++b)
-        {
-            juce::Array<int> glyphs;
-            juce::Array<float> offsets;
-            source->getGlyphPositions (juce::String::charToString (characters[a]) +
-                                           juce::String::charToString (characters[b]),
-                                       glyphs, offsets);
-            if (offsets.size() > 2)
-                copy.addKerningPair (characters[a], characters[b], offsets[1] - widths[a]);
-        }
-
     juce::MemoryOutputStream out (result, false);
-    return copy.writeToStream (out);
+    return copy->writeToStream (out);
 }
 
 // Every file below the folder that is not hidden, by relative path in code-point order.
