@@ -1,0 +1,118 @@
+// The built asset boxes: their size on disk, the asset check over them (files in the page
+// cache), the memory of every decoded frame the editor shows, one needle frame drawn at 1x, and
+// destroying a box while its preload thread decodes.
+#include "product/editor/AssetCatalogue.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace
+{
+juce::File assetFolder()
+{
+    return juce::File (QM_BENCH_ASSET_BOX_DIR);
+}
+
+juce::File boxFile (desk::AssetBox id)
+{
+    return assetFolder().getChildFile (desk::getAssetBoxInfo (id)->relativePath);
+}
+
+double megabytes (double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+// Reads every box once so that the measurement finds the files in the page cache.
+double readAllBoxes()
+{
+    double total = 0;
+    for (int i = 0; i < desk::numAssetBoxes; ++i)
+    {
+        juce::MemoryBlock bytes;
+        boxFile (static_cast<desk::AssetBox> (i)).loadFileAsData (bytes);
+        total += static_cast<double> (bytes.getSize());
+    }
+    return total;
+}
+
+// The first check of the process: every box hashed (later checks answer from the cache).
+void CheckAssets (benchmark::State& state)
+{
+    const auto diskBytes = readAllBoxes();
+    zq::box::setBoxDirectory (assetFolder());
+    bool valid = false;
+    for (auto _ : state)
+        valid = EditorAssetCheck::checkAssets();
+    state.counters["disk_MB"] = megabytes (diskBytes);
+    if (!valid)
+        state.SkipWithError ("the built boxes did not pass the check");
+}
+BENCHMARK (CheckAssets)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// What that check costs every time: the digests of all 56 files.
+void DigestAllBoxes (benchmark::State& state)
+{
+    const auto diskBytes = readAllBoxes();
+    for (auto _ : state)
+        for (int i = 0; i < desk::numAssetBoxes; ++i)
+            benchmark::DoNotOptimize (juce::MD5 (boxFile (static_cast<desk::AssetBox> (i))).toHexString());
+    state.SetBytesProcessed (static_cast<int64_t> (state.iterations() * static_cast<int64_t> (diskBytes)));
+}
+BENCHMARK (DigestAllBoxes)->Unit (benchmark::kMillisecond);
+
+// Every frame of every box decoded, as after each console has been shown once.
+void DecodedMemory (benchmark::State& state)
+{
+    double bytes = 0;
+    for (auto _ : state)
+    {
+        bytes = 0;
+        for (int i = 0; i < desk::numAssetBoxes; ++i)
+        {
+            zq::box::Box box (boxFile (static_cast<desk::AssetBox> (i)));
+            for (const auto& name : box.getFrameNames())
+            {
+                const auto& image = box.getFrame (name).getImage();
+                bytes += static_cast<double> (image.getWidth()) * image.getHeight() * 4;
+            }
+        }
+    }
+    state.counters["decoded_MB"] = megabytes (bytes);
+}
+BENCHMARK (DecodedMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void DrawNeedleFrame (benchmark::State& state)
+{
+    zq::box::Box box (boxFile (desk::AssetBox::s4000MeterNeedle));
+    const auto frame = box.getNumberedFrame (191);
+    juce::Image face (juce::Image::ARGB, 140, 76, true);
+    juce::Graphics g (face);
+    for (auto _ : state)
+    {
+        frame.drawAt (g, 0, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (DrawNeedleFrame)->Unit (benchmark::kMicrosecond);
+
+// The destructor asks the preload thread to stop, which it does before its next frame.
+void DestroyWhilePreloading (benchmark::State& state)
+{
+    const auto file = boxFile (desk::AssetBox::tapeRecLevel);
+    for (auto _ : state)
+    {
+        auto box = std::make_unique<zq::box::Box> (file);
+        box->preloadFrames (zq::box::Box::PreloadFrames::immediately);
+        while (!box->isNumberedFrameDecoded (0))
+            std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        box.reset();
+        state.SetIterationTime (
+            std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK (DestroyWhilePreloading)->UseManualTime()->Unit (benchmark::kMillisecond);
+} // namespace

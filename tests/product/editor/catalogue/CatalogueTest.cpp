@@ -1,0 +1,73 @@
+#include "product/editor/AssetCatalogue.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using desk::AssetBox;
+
+// One copy of the built boxes for the whole program (the box directory is set once per
+// process), with the last box of the catalogue damaged by one flipped byte.
+const juce::File& boxCopy()
+{
+    static qmtest::TemporaryFolder folder;
+    static const bool made = []
+    {
+        if (!juce::File (QM_TEST_ASSET_BOX_DIR).copyDirectoryTo (folder.get()))
+            return false;
+        const auto damaged =
+            folder.get().getChildFile (desk::getAssetBoxInfo (AssetBox::tolerances)->relativePath);
+        juce::MemoryBlock bytes;
+        if (!damaged.loadFileAsData (bytes))
+            return false;
+        static_cast<char*> (bytes.getData())[bytes.getSize() / 2] ^= 1;
+        zq::box::setBoxDirectory (folder.get());
+        return damaged.replaceWithData (bytes.getData(), bytes.getSize());
+    }();
+    EXPECT_TRUE (made);
+    return folder.get();
+}
+
+TEST (AssetCatalogue, TheCheckFailsOnADamagedBoxAndPassesTheOthers)
+{
+    boxCopy();
+    EXPECT_FALSE (EditorAssetCheck::checkAssets());
+    for (int i = 0; i < desk::numAssetBoxes; ++i)
+    {
+        const auto id = static_cast<AssetBox> (i);
+        EXPECT_EQ (zq::box::isBoxFileValid (desk::getAssetBoxInfo (id)), id != AssetBox::tolerances)
+            << desk::getAssetBoxFolder (id);
+    }
+}
+
+TEST (AssetCatalogue, GettersHandOutOneBoxEach)
+{
+    boxCopy();
+    auto& knob = desk::getAssetBox<AssetBox::n80Knob>();
+    EXPECT_EQ (&knob, &desk::getAssetBox (AssetBox::n80Knob));
+    EXPECT_EQ (knob.getNumFrames(), 101);
+    EXPECT_NE (&knob, &desk::getAssetBox<AssetBox::s4000Knob>());
+    // Both needles of a console draw from one box.
+    EXPECT_EQ (&desk::getAssetBox<AssetBox::t88MeterNeedle>(),
+               &desk::getAssetBox<AssetBox::t88MeterNeedle>());
+}
+
+TEST (AssetCatalogue, ADamagedBoxIsNeverOpened)
+{
+    boxCopy();
+    auto& damaged = desk::getAssetBox<AssetBox::tolerances>();
+    EXPECT_FALSE (damaged.hasFrameSlots());
+    EXPECT_FALSE (damaged.getFrame ("on").isValid());
+    EXPECT_EQ (damaged.getFile(), juce::File());
+}
+
+TEST (AssetCatalogue, AFileReplacedAfterItsCheckKeepsItsFirstAnswer)
+{
+    const auto* info = desk::getAssetBoxInfo (AssetBox::micPre);
+    const auto file = boxCopy().getChildFile (info->relativePath);
+    ASSERT_TRUE (zq::box::isBoxFileValid (info));
+    ASSERT_TRUE (file.replaceWithText ("not a box"));
+    EXPECT_TRUE (zq::box::isBoxFileValid (info));
+}
+} // namespace
