@@ -4,7 +4,9 @@
 #include "product/dsp/DenormalFlush.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -18,6 +20,21 @@ constexpr int fifoChunk = 8192;
 void copySamples (float* destination, const float* source, int count)
 {
     std::memcpy (destination, source, sizeof (float) * (size_t)count);
+}
+
+// A copy that makes NaN and infinities 0 and holds finite samples within +-limit; a sample
+// within the limit is copied unchanged. Branch-free, so the loop runs four samples at a time.
+void copyLimited (float* destination, const float* source, int count)
+{
+    constexpr float limit = TPublicEffect::inputLimit;
+    constexpr float largest = std::numeric_limits<float>::max();
+    for (int i = 0; i < count; ++i)
+    {
+        const float x = source[i];
+        const float magnitude = std::fabs (x);
+        const float held = magnitude <= largest ? std::copysign (limit, x) : 0.0f;
+        destination[i] = magnitude <= limit ? x : held;
+    }
 }
 } // namespace
 
@@ -120,7 +137,7 @@ void TPublicEffect::processFrame_ (const float* const* sources, int position)
     for (int c = 0; c < mains + sideChainCount; ++c)
     {
         FrameBuffer& frame = frames[inputFrames + c];
-        copySamples (frame.data, sources[c] + position, frameSize);
+        copyLimited (frame.data, sources[c] + position, frameSize);
         if (c < mains)
             frame.add (noise);
     }

@@ -10,7 +10,9 @@
 // block that is not switches it, until the next reset, to re-blocking through input FIFOs, which
 // adds 32 samples of latency (reported by getLatency). Every main input frame gets the library's
 // anti-denormal noise frame added; subnormals are flushed to zero while a block renders (the
-// caller's floating-point mode is restored afterwards).
+// caller's floating-point mode is restored afterwards). Input samples that are not finite enter
+// the effect as 0, and finite ones are limited to +-inputLimit, far beyond any real signal, so
+// one bad sample from outside never poisons the effect's filters for good.
 //
 // Thread: process, getLatency and setBpm on the audio thread. The parameter, mode and meter
 // forwarders may be called from one control thread while a block renders (the effect hands them
@@ -25,6 +27,8 @@ public:
     static constexpr int maxSideChains = 2;
     static constexpr int maxOutputs = 8;
     static constexpr int fifoSize = 24576;
+    // +120 dB above full scale.
+    static constexpr float inputLimit = 1.0e6f;
 
     explicit TPublicEffect (std::unique_ptr<TEffect> effect);
     virtual ~TPublicEffect();

@@ -3,8 +3,11 @@
 #include "tests/product/dsp/DeskTestRig.h"
 #include "tests/support/AllocationCounter.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <string>
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
@@ -240,5 +243,59 @@ TEST (PublicEffect, TheDeskRendersWithoutAllocatingOnEitherPath)
     rig.effect.process (outs, ins.data(), 512);
     (void)rig.effect.getMeterLevel (0);
     EXPECT_EQ (counter.heapCalls(), 0u);
+}
+// One sample from outside that no real signal holds (a NaN from another client, an infinity, a
+// huge value) must not silence the desk for good, even with the console's clipper off. Samples
+// that are not finite count as silence, huge ones as the largest the wrapper lets in, and real
+// signals, loud ones included, pass untouched.
+TEST (PublicEffect, HostileInputSamplesNeverPoisonTheDesk)
+{
+    constexpr int length = 2 * 44100, at = 1000;
+    const Signal clean = desktest::noise (31, 0.5f, length);
+    const auto renderWith = [&] (float sample, int mode)
+    {
+        desktest::DeskRig rig;
+        rig.set (ConsoleTape::rowConsolePower, 0.0f);
+        rig.effect.setMode (mode);
+        Signal in = clean;
+        in[(size_t)at] = sample;
+        return rig.render ({in, in}, 100);
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float hostile, sameAs;
+    } cases[] = {{std::nanf (""), 0.0f},
+                 {inf, 0.0f},
+                 {-inf, 0.0f},
+                 {3e38f, TPublicEffect::inputLimit},
+                 {-3e38f, -TPublicEffect::inputLimit}};
+    for (const int mode : {1, 0})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", sample " + std::to_string (c.hostile));
+            const Channels out = renderWith (c.hostile, mode);
+            int notFinite = 0;
+            for (const auto& channel : out)
+                for (float v : channel)
+                    notFinite += !std::isfinite (v);
+            EXPECT_EQ (notFinite, 0);
+            EXPECT_TRUE (out == renderWith (c.sameAs, mode));
+            // The last half second sounds as if nothing had happened.
+            const Channels reference = renderWith (0.5f, mode);
+            EXPECT_NEAR (desktest::decibels (desktest::rms (out[0], length * 3 / 4) /
+                                             desktest::rms (reference[0], length * 3 / 4)),
+                         0.0, 0.1);
+        }
+
+    // Mode 0 passes 1.02 x (input + noise frame): a loud but real sample is not touched.
+    desktest::DeskRig rig;
+    rig.effect.setMode (0);
+    Signal loud (64, 0.0f);
+    loud[5] = 1000.0f;
+    loud[6] = -1000.0f;
+    const Channels out = rig.render ({loud, loud}, 64);
+    EXPECT_EQ (out[0][5], (1000.0f + noiseAt (5)) * 1.02f);
+    EXPECT_EQ (out[0][6], (-1000.0f + noiseAt (6)) * 1.02f);
 }
 } // namespace
