@@ -72,11 +72,75 @@ public:
 private:
     pid_t pid = -1;
 };
+
+// Openbox on the display DISPLAY names, up once the root window carries its check property.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        const char* argv[] = {"openbox", "--sm-disable", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawnp (&pid, "openbox", &actions, nullptr, const_cast<char**> (argv), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        if (spawned != 0)
+        {
+            pid = -1;
+            return;
+        }
+        // Polls for a state another process reaches, on a loaded machine too: up to 30 s.
+        for (int attempt = 0; attempt < 300 && !running; ++attempt)
+        {
+            running = hasCheckProperty();
+            if (!running)
+                usleep (100 * 1000);
+        }
+    }
+
+    ~WindowManager()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGTERM);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool running = false;
+
+private:
+    static bool hasCheckProperty()
+    {
+        FILE* out = popen ("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null", "r");
+        if (out == nullptr)
+            return false;
+        std::string text;
+        char buffer[256];
+        while (fgets (buffer, sizeof buffer, out) != nullptr)
+            text += buffer;
+        pclose (out);
+        return text.find ("window id") != std::string::npos;
+    }
+
+    pid_t pid = -1;
+};
 } // namespace
 
 bool ensureVirtualDisplay()
 {
     static VirtualDisplay display;
     return display.running;
+}
+
+bool ensureVirtualDisplayWithWindowManager()
+{
+    if (!ensureVirtualDisplay())
+        return false;
+    static WindowManager windowManager; // made after the display, so it ends first
+    return windowManager.running;
 }
 } // namespace qmtest

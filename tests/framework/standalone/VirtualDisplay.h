@@ -6,4 +6,9 @@ namespace qmtest
 // DISPLAY at it, before the first window opens. The server is ended by its pid at program exit,
 // after JUCE has closed its connection. Returns false when Xvfb could not be started.
 bool ensureVirtualDisplay();
+
+// The same display with openbox running on it, for tests where focus, stacking or the window
+// manager's atoms matter. Openbox is ended by its pid at program exit, before the display.
+// Returns false when either could not be started.
+bool ensureVirtualDisplayWithWindowManager();
 } // namespace qmtest

@@ -1,0 +1,157 @@
+#include "framework/ui/PluginDialog.h"
+
+#include "framework/runtime/InterfaceUtilities.h"
+#include "framework/ui/SnowWhitePalette.h"
+#include "framework/ui/SnowWhiteTheme.h"
+#include "tests/support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace
+{
+// Content that says when it goes.
+struct Content : public juce::Component
+{
+    explicit Content (bool& goneFlag)
+        : gone (goneFlag)
+    {
+        setSize (200, 100);
+    }
+    ~Content() override { gone = true; }
+    bool& gone;
+};
+
+struct Shown
+{
+    bool contentGone = false;
+    std::optional<int> result;
+    juce::Component::SafePointer<zq::PluginDialog> dialog;
+
+    void show (juce::Component* parent = nullptr)
+    {
+        dialog = zq::showDialog ("Dialog", juce::DocumentWindow::closeButton,
+                                 std::make_unique<Content> (contentGone), 7, parent,
+                                 [this] (int r) { result = r; });
+    }
+    bool waitUntilClosed()
+    {
+        return qmtest::runMessageLoopUntil ([this] { return dialog == nullptr && result; });
+    }
+};
+
+TEST (PluginDialog, WearsTheThemeAndGoesWithItsContentWhenItsModalStateEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (zq::PluginDialog&)> close;
+        int expected;
+    };
+    const Case cases[] = {
+        {"close button", [] (zq::PluginDialog& d) { d.closeButtonPressed(); }, 0},
+        {"content ends it", [] (zq::PluginDialog&) { zq::exitCurrentModalState (1); }, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Shown shown;
+        shown.show();
+        ASSERT_NE (shown.dialog, nullptr);
+        auto& dialog = *shown.dialog;
+        EXPECT_EQ (&dialog.getLookAndFeel(), zq::SnowWhiteTheme::getInstance());
+        EXPECT_TRUE (dialog.isUsingNativeTitleBar());
+        EXPECT_EQ (dialog.getBackgroundColour(), zq::SnowWhitePalette::window.colour());
+        EXPECT_FALSE (dialog.isResizable());
+        EXPECT_TRUE (dialog.isCurrentlyModal());
+        EXPECT_EQ ((int)dialog.getProperties()["zq_modalId"], 7);
+        EXPECT_GT (dialog.getShowTime(), 0);
+        EXPECT_EQ (dialog.getContentComponent()->getBounds().getWidth(), 200);
+
+        c.close (dialog);
+        ASSERT_TRUE (shown.waitUntilClosed());
+        EXPECT_TRUE (shown.contentGone);
+        EXPECT_EQ (*shown.result, c.expected);
+    }
+}
+
+TEST (PluginDialog, TakesTheScaleOfItsParent)
+{
+    juce::Component window;
+    window.setBounds (100, 100, 400, 300);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    juce::Component zoomed;
+    window.addAndMakeVisible (zoomed);
+    zoomed.setBounds (0, 0, 200, 150);
+    zoomed.setTransform (juce::AffineTransform::scale (1.5f));
+    window.setVisible (true);
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* parent;
+        float scale;
+    };
+    const Case cases[] = {{"zoomed editor", &zoomed, 1.5f}, {"no parent", nullptr, 1.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Shown shown;
+        shown.show (c.parent);
+        ASSERT_NE (shown.dialog, nullptr);
+        EXPECT_FLOAT_EQ (shown.dialog->getDesktopScaleFactor(), c.scale);
+        // The native window is the content's size at that scale.
+        auto* peer = shown.dialog->getPeer();
+        ASSERT_NE (peer, nullptr);
+        EXPECT_NEAR (peer->getBounds().getWidth(), 200 * c.scale, 1.0);
+        shown.dialog->closeButtonPressed();
+        ASSERT_TRUE (shown.waitUntilClosed());
+    }
+}
+
+TEST (PluginDialog, ComesToTheWindowUnderTheMouseOnlyAfterASecondAndWhenApart)
+{
+    // An undecorated window the window manager leaves where it is.
+    juce::Component window;
+    window.setBounds (100, 100, 400, 300);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    juce::Desktop::setMousePosition ({300, 250});
+    ASSERT_TRUE (qmtest::runMessageLoopUntil (
+        []
+        {
+            return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() ==
+                   juce::Point<int> (300, 250);
+        }));
+
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> dialogAt;
+        juce::int64 shownAgo;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"apart, shown just now: stays", {800, 600}, 0, false},
+        {"apart, shown 2 s ago: centred on the window", {800, 600}, 2000, true},
+        {"overlapping, shown 2 s ago: stays", {450, 350}, 2000, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Shown shown;
+        shown.show();
+        ASSERT_NE (shown.dialog, nullptr);
+        auto& dialog = *shown.dialog;
+        dialog.setTopLeftPosition (c.dialogAt);
+        dialog.setShowTime (juce::Time::currentTimeMillis() - c.shownAgo);
+        const auto size = dialog.getScreenBounds().getBottomRight() - dialog.getScreenBounds().getTopLeft();
+        dialog.inputAttemptWhenModal();
+        const auto expected =
+            c.moves ? juce::Point<int> (100 + 200 - size.x / 2, 100 + 150 - size.y / 2) : c.dialogAt;
+        EXPECT_EQ (dialog.getScreenBounds().getTopLeft(), expected);
+        dialog.closeButtonPressed();
+        ASSERT_TRUE (shown.waitUntilClosed());
+    }
+}
+} // namespace
