@@ -6,6 +6,7 @@
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
+#include "framework/runtime/SafeFiles.h"
 #include "framework/runtime/StuffRepository.h"
 #include "framework/runtime/Utilities.h"
 
@@ -164,8 +165,7 @@ bool PluginResources::initialise()
 
     const auto factoryFile = systemFolder.getChildFile (settings.factoryDatabaseName);
     const auto userFile = userFolder.getChildFile (settings.userDatabaseName);
-    if (settings.restoreUserDatabase)
-        restoreUserDatabase_ (factoryFile, userFile);
+    prepareUserDatabase_ (factoryFile, userFile);
     openPresetManagers_ (factoryFile, userFile);
 
     initialised = finishInitialisation();
@@ -219,15 +219,59 @@ void PluginResources::registerFrameworkPreferences_()
     preferences->addPreference (showTooltipsPreference, "showTooltips", true, false);
 }
 
-void PluginResources::restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile)
+void PluginResources::prepareUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile)
 {
-    // Each copy goes to a temporary file beside the target and is renamed over it, so that a
-    // crash never leaves a truncated database behind.
-    for (int copies = 0; copies < maximumRestoreCopies && isMissingOrEmpty (userFile); ++copies)
+    // What a restore killed half-way left behind.
+    removeAbandonedTemporaries (userFile.getParentDirectory());
+
+    const auto condition = PresetManager::inspectDatabase (userFile);
+    if (condition == PresetManager::Condition::inUse)
     {
-        juce::TemporaryFile temporary (userFile);
-        if (factoryFile.copyFileTo (temporary.getFile()))
-            temporary.overwriteTargetFileWithTemporary();
+        // Locked is not damaged: it stays as it is, and is opened when next needed.
+        reportUserDatabaseInUse_ (userFile);
+        return;
+    }
+    if (condition == PresetManager::Condition::damaged)
+    {
+        const auto isDamaged = [] (const juce::File& f)
+        { return PresetManager::inspectDatabase (f) == PresetManager::Condition::damaged; };
+        const auto setAside = setAsideDamaged (userFile, isDamaged);
+        if (setAside != juce::File())
+        {
+            reportSetAside (userFile, setAside);
+            userDatabaseIncident = {UserDatabaseIncident::Kind::restoredAfterDamage, setAside};
+        }
+    }
+    if (settings.restoreUserDatabase)
+        restoreUserDatabase_ (factoryFile, userFile, condition == PresetManager::Condition::fresh);
+}
+
+void PluginResources::restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile,
+                                            bool userIsFresh)
+{
+    // A library that never held anything was made when no factory library could be copied (it
+    // was missing or damaged then): it is restored now like a missing one.
+    if (userIsFresh)
+        removeIf (userFile, [] (const juce::File& f)
+                  { return PresetManager::inspectDatabase (f) == PresetManager::Condition::fresh; });
+
+    // Only a factory library that opens whole is copied, and the copy is checked again before it
+    // goes in place. It never replaces a library another process restored meanwhile.
+    const auto usable = [] (const juce::File& f)
+    {
+        const auto condition = PresetManager::inspectDatabase (f);
+        return condition == PresetManager::Condition::usable || condition == PresetManager::Condition::fresh;
+    };
+    juce::MemoryBlock factory;
+    const bool factoryUsable = usable (factoryFile) && factoryFile.loadFileAsData (factory);
+    for (int copies = 0; factoryUsable && copies < maximumRestoreCopies && isMissingOrEmpty (userFile);
+         ++copies)
+    {
+        if (!removeIfEmpty (userFile))
+            continue;
+        StagedFile copy (userFile);
+        if (copy.write (factory.getData(), factory.getSize()) && usable (copy.getTemporaryFile()))
+            copy.createTarget();
     }
     if (isMissingOrEmpty (userFile))
         std::cerr << "Failed restoring the user preset database: " << userFile.getFullPathName() << "\n";
@@ -243,9 +287,41 @@ void PluginResources::openPresetManagers_ (const juce::File& factoryFile, const 
 
     userPresetManager =
         std::make_unique<PresetManager> (productDisplayName, settings.presetsPerBank, userFile);
-    if (!userFile.existsAsFile())
+    if (userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse)
+        return; // it was locked past the busy time-out just now
+    if (!userFile.exists())
         PresetManager::createDatabase (userFile);
-    if (!userPresetManager->open (true, true))
-        userPresetManager->close();
+    openUserPresetManager_();
+}
+
+bool PluginResources::openUserPresetManager_()
+{
+    if (userPresetManager->open (true, true))
+    {
+        if (userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse)
+            userDatabaseIncident = {};
+        return true;
+    }
+    const bool locked = userPresetManager->getLastOpenFailure() == PresetManager::OpenFailure::inUse;
+    userPresetManager->close();
+    if (locked)
+        reportUserDatabaseInUse_ (userPresetManager->getDatabaseFile());
+    return false;
+}
+
+void PluginResources::reportUserDatabaseInUse_ (const juce::File& userFile)
+{
+    userDatabaseIncident = {UserDatabaseIncident::Kind::inUse, userFile};
+    std::cerr << "The user preset database is locked by another program and stays closed until it is next "
+                 "needed: "
+              << userFile.getFullPathName() << "\n";
+}
+
+PresetManager* PluginResources::getUserPresetManager()
+{
+    if (userPresetManager != nullptr && userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse &&
+        !userPresetManager->isOpen())
+        openUserPresetManager_();
+    return userPresetManager.get();
 }
 } // namespace zq

@@ -79,6 +79,10 @@ public:
     PluginCatalog* getCatalog() const { return catalog.get(); }
     PreferencesSet* getPreferences() const { return preferences.get(); }
     PresetManager* getUserPresetManager() const { return userPresetManager.get(); }
+    // The same; when the library was locked by another program at start (the incident says
+    // inUse), it is opened again first. Each try that finds it still locked waits up to the
+    // library's busy time-out and says so on stderr; the one that opens it clears the incident.
+    PresetManager* getUserPresetManager();
     PresetManager* getFactoryPresetManager() const { return factoryPresetManager.get(); }
 
     const UserDatabaseIncident& getUserDatabaseIncident() const noexcept { return userDatabaseIncident; }
@@ -109,8 +113,11 @@ private:
     void migrateSandboxedUserFolder_();
     bool checkInstallation_();
     void registerFrameworkPreferences_();
-    void restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile);
+    void prepareUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile);
+    void restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile, bool userIsFresh);
     void openPresetManagers_ (const juce::File& factoryFile, const juce::File& userFile);
+    bool openUserPresetManager_();
+    void reportUserDatabaseInUse_ (const juce::File& userFile);
 
     Settings settings;
     bool initialised = false;

@@ -2,6 +2,7 @@
 
 #include "framework/presets/SqlStatement.h"
 #include "framework/presets/TokenList.h"
+#include "framework/runtime/SafeFiles.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -44,6 +45,59 @@ const char* const schemaStatements[] = {
     "presetindex INTEGER NOT NULL, name VARCHAR(255) NOT NULL, flag INTEGER DEFAULT 0, "
     "contentid INTEGER REFERENCES presetcontents(contentid) DEFERRABLE INITIALLY DEFERRED)",
 };
+// The columns the library reads, by table. A file without them is not a library of ours and is
+// never migrated; the two columns that migration adds may be missing.
+const char* const schemaProbes[] = {
+    "SELECT bankid, bankindex, name FROM banks LIMIT 0",
+    "SELECT contentid, content FROM presetcontents LIMIT 0",
+    "SELECT presetid, bankid, presetindex, name, flag, contentid FROM presets LIMIT 0",
+};
+
+bool isLockedCode (int code)
+{
+    code &= 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool isDamageCode (int code)
+{
+    code &= 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_FORMAT || code == SQLITE_ERROR;
+}
+
+// Runs a statement to its end; SQLITE_OK, or the error code. With firstText, the first column of
+// the first row.
+int runProbe (sqlite3* db, const char* sql, juce::String* firstText = nullptr,
+              juce::int64* firstInt = nullptr)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr);
+    bool first = true;
+    while (rc == SQLITE_OK && (rc = sqlite3_step (statement)) == SQLITE_ROW)
+    {
+        if (first && firstText != nullptr)
+            *firstText =
+                juce::String::fromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, 0)));
+        if (first && firstInt != nullptr)
+            *firstInt = sqlite3_column_int64 (statement, 0);
+        first = false;
+        rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    sqlite3_finalize (statement);
+    return rc == SQLITE_OK ? rc : sqlite3_extended_errcode (db);
+}
+
+// SQLITE_OK when the open database has the library's tables; else the error (SQLITE_ERROR for
+// another schema).
+int probeSchema (sqlite3* db)
+{
+    for (const auto* sql : schemaProbes)
+        if (const int rc = runProbe (db, sql); rc != SQLITE_OK)
+            return rc;
+    return SQLITE_OK;
+}
 } // namespace
 
 PresetManager::PresetManager (juce::String productNameToUse, int presetsPerBankToUse, juce::File file)
@@ -61,16 +115,19 @@ PresetManager::~PresetManager()
 //==============================================================================
 bool PresetManager::createDatabase (const juce::File& file)
 {
-    if (file.exists() && (file.isDirectory() || file.getSize() > 0))
+    // Only an empty file may stand at the name, and it goes only while it stays empty.
+    if (file.isDirectory() || !removeIfEmpty (file))
         return false;
 
-    juce::TemporaryFile building (file, juce::TemporaryFile::useHiddenFile);
+    StagedFile building (file);
+    if (!building.isOpen())
+        return false;
     bool built = false;
     {
         sqlite3* db = nullptr;
         const auto flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        if (sqlite3_open_v2 (building.getFile().getFullPathName().toRawUTF8(), &db, flags, nullptr) ==
-            SQLITE_OK)
+        if (sqlite3_open_v2 (building.getTemporaryFile().getFullPathName().toRawUTF8(), &db, flags,
+                             nullptr) == SQLITE_OK)
         {
             built = true;
             for (const auto* sql : schemaStatements)
@@ -79,7 +136,51 @@ bool PresetManager::createDatabase (const juce::File& file)
         }
         built = sqlite3_close (db) == SQLITE_OK && built;
     }
-    return built && building.overwriteTargetFileWithTemporary();
+    return built && building.createTarget() == StagedFile::Creation::created;
+}
+
+PresetManager::Condition PresetManager::inspectDatabase (const juce::File& file)
+{
+    if (file.isDirectory())
+        return Condition::damaged;
+    if (!file.existsAsFile())
+        return file.exists() ? Condition::unreadable : Condition::missing;
+    if (file.getSize() == 0)
+        return Condition::empty;
+
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close (db);
+        return Condition::unreadable;
+    }
+    sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
+
+    juce::int64 version = -1, numBanks = 0;
+    juce::String check;
+    int rc = runProbe (db, "PRAGMA user_version", nullptr, &version);
+    if (rc == SQLITE_OK)
+        rc = probeSchema (db);
+    if (rc == SQLITE_OK)
+        rc = runProbe (db, "PRAGMA quick_check", &check);
+    if (rc == SQLITE_OK)
+        rc = runProbe (db, "SELECT COUNT(*) FROM banks", nullptr, &numBanks);
+    sqlite3_close (db);
+
+    if (isLockedCode (rc))
+        return Condition::inUse;
+    if (isDamageCode (rc) || (rc == SQLITE_OK && (version < 0 || check != "ok")))
+        return Condition::damaged;
+    if (rc != SQLITE_OK)
+        return Condition::unreadable;
+    return numBanks == 0 && version == 0 ? Condition::fresh : Condition::usable;
+}
+
+bool PresetManager::failOpen_ (OpenFailure why)
+{
+    lastOpenFailure = why;
+    closeSilently_();
+    return false;
 }
 
 bool PresetManager::open (bool shouldBeWritable, bool notify)
@@ -88,28 +189,36 @@ bool PresetManager::open (bool shouldBeWritable, bool notify)
     if (db != nullptr)
         return false;
 
+    lastOpenFailure = OpenFailure::none;
     const auto flags =
         (shouldBeWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2 (databaseFile.getFullPathName().toRawUTF8(), &db, flags, nullptr) != SQLITE_OK)
-    {
-        closeSilently_();
-        return false;
-    }
+        return failOpen_ (OpenFailure::other);
     sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
     writable = shouldBeWritable;
+    const auto failure = [this]
+    { return isLockedCode (sqlite3_extended_errcode (db)) ? OpenFailure::inUse : OpenFailure::other; };
 
     userVersion = readUserVersion_();
-    bool opened = userVersion >= 0;
+    if (userVersion < 0)
+        return failOpen_ (failure());
 
-    if (opened && writable)
+    // Nothing is written into a file whose tables are not the library's, not even its version.
+    if (const int rc = probeSchema (db); rc != SQLITE_OK)
+        return failOpen_ (isLockedCode (rc) ? OpenFailure::inUse : OpenFailure::notALibrary);
+
+    if (writable)
     {
         // Writing the value back proves that the file takes writes now (not locked, not read-only).
         const auto rewrite = "PRAGMA user_version = " + juce::String (userVersion.load());
-        opened = databaseFile.hasWriteAccess() && SqlStatement::executeText (db, rewrite.toRawUTF8());
+        if (!databaseFile.hasWriteAccess())
+            return failOpen_ (OpenFailure::other);
+        if (!SqlStatement::executeText (db, rewrite.toRawUTF8()))
+            return failOpen_ (failure());
     }
 
     // Outside any transaction: the pragma does nothing inside one.
-    opened = opened && SqlStatement::executeText (db, "PRAGMA foreign_keys = ON");
+    bool opened = SqlStatement::executeText (db, "PRAGMA foreign_keys = ON");
 
     if (opened && writable)
         opened = runChange_ (true, [this] { return migrate_() && validateFixedSizeBanks_(); });
@@ -117,10 +226,7 @@ bool PresetManager::open (bool shouldBeWritable, bool notify)
         opened = validateFixedSizeBanks_() && reloadIndex_ (false);
 
     if (!opened)
-    {
-        closeSilently_();
-        return false;
-    }
+        return failOpen_ (failure());
 
     if (notify)
         announce_ ("pm_do", [this] (Listener& l) { l.databaseOpened (*this); });

@@ -101,15 +101,41 @@ public:
     //==============================================================================
     // Database life
 
-    /** Makes a new database with the library's schema at the file, atomically: it is built under a
-        temporary name and renamed on success, so a half-made file never stays. Refuses (false)
-        when a non-empty file is already there. */
+    /** Makes a new database with the library's schema at the file. It is built under a hidden
+        temporary name and put in place only whole, and only when nothing stands at the name by
+        then: a library another process made meanwhile is never replaced. Refuses (false) when a
+        non-empty file or a folder is already there; an empty file is replaced. */
     static bool createDatabase (const juce::File& file);
 
+    /** What a database file is, found by reading it without changing it. */
+    enum class Condition
+    {
+        missing,    // nothing at the name
+        empty,      // a file of 0 bytes
+        fresh,      // a library of ours that never held anything: no bank, user_version 0
+        usable,     // a library of ours, whole
+        inUse,      // another program holds it locked past the busy time-out
+        unreadable, // it cannot be read for another reason (permissions, I/O): nothing is known
+        damaged     // a folder, not an SQLite database, another schema, a negative user_version, or
+                    // pages that fail SQLite's quick check
+    };
+    static Condition inspectDatabase (const juce::File& file);
+
     /** Opens the existing file (never creates it), migrates and checks it, and builds the index.
-        Another process holding the file waits up to the busy time-out. On failure the database is
-        closed and nothing is announced. */
+        A file whose tables are not the library's is refused, and left as it is. Another process
+        holding the file waits up to the busy time-out. On failure the database is closed and
+        nothing is announced. */
     bool open (bool writable, bool notify);
+
+    /** Why the last open failed: inUse when another program held the file locked. */
+    enum class OpenFailure
+    {
+        none,
+        inUse,
+        notALibrary,
+        other
+    };
+    OpenFailure getLastOpenFailure() const noexcept { return lastOpenFailure; }
 
     /** Closes the database when open and announces it ("pm_dc", databaseClosed). */
     void close();
@@ -229,6 +255,7 @@ private:
     bool isPresetIndex_ (int bank, int preset) const;
 
     void closeSilently_();
+    bool failOpen_ (OpenFailure why);
     int readUserVersion_() const;
     bool migrate_();
     bool validateFixedSizeBanks_();
@@ -257,6 +284,7 @@ private:
     sqlite3* db = nullptr;
     bool writable = false;
     mutable std::atomic<int> userVersion{-1};
+    OpenFailure lastOpenFailure = OpenFailure::none;
 
     juce::Array<juce::int64> bankIds;
     std::map<juce::int64, BankRecord> banks;

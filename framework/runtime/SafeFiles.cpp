@@ -260,20 +260,25 @@ void reportSetAside (const juce::File& original, const juce::File& setAside)
               << setAside.getFullPathName() << "\"\n";
 }
 
-bool removeIfEmpty (const juce::File& file)
+bool removeIf (const juce::File& file, const std::function<bool (const juce::File&)>& holds)
 {
-    if (!file.existsAsFile())
-        return !file.exists();
-    if (file.getSize() != 0)
+    if (!file.exists())
+        return true;
+    if (!holds (file))
         return false;
     const auto claimed = freshTemporaryName (file);
     if (!renameWithoutReplacing (file, claimed))
         return !file.exists();
-    if (claimed.getSize() == 0)
-        return claimed.deleteFile();
-    // Another process gave the name content meanwhile: it goes back.
+    if (holds (claimed))
+        return claimed.deleteRecursively() && !file.exists();
+    // Another process put a new file at the name meanwhile: it goes back.
     if (!renameWithoutReplacing (claimed, file))
         moveToFreeDamagedName (claimed, file);
     return false;
+}
+
+bool removeIfEmpty (const juce::File& file)
+{
+    return removeIf (file, [] (const juce::File& f) { return f.existsAsFile() && f.getSize() == 0; });
 }
 } // namespace zq

@@ -91,7 +91,11 @@ juce::File setAsideDamaged (const juce::File& file, const std::function<bool (co
 /** One line on the standard error stream saying what was set aside and where it is now. */
 void reportSetAside (const juce::File& original, const juce::File& setAside);
 
-/** Removes a file of 0 bytes at the name, without ever removing a file that another process
-    gave content to meanwhile. True when nothing stands at the name afterwards. */
+/** Removes the file when `holds` says so of it, without ever removing a file that another
+    process put at the name meanwhile: the file is first moved to a private name, and asked about
+    again there. True when nothing stands at the name afterwards. */
+bool removeIf (const juce::File& file, const std::function<bool (const juce::File&)>& holds);
+
+/** removeIf for a file of 0 bytes. */
 bool removeIfEmpty (const juce::File& file);
 } // namespace zq

@@ -8,6 +8,8 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <utility>
 
 namespace
 {
@@ -349,6 +351,182 @@ TEST_F (PluginResourcesTest, ADamagedPreferencesFileIsSetAsideAndTheDefaultsUsed
         }
         EXPECT_TRUE (file.existsAsFile()) << "a new file with the defaults";
     }
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+// The ways a library file is found unusable. Each makes it from a sound library at the file.
+struct Damage
+{
+    const char* description;
+    std::function<void (const juce::File&)> apply;
+};
+
+std::vector<Damage> damages()
+{
+    return {
+        {"random bytes",
+         [] (const juce::File& f)
+         {
+             juce::MemoryBlock bytes (8192);
+             juce::Random (3).fillBitsRandomly (bytes.getData(), bytes.getSize());
+             f.replaceWithData (bytes.getData(), bytes.getSize());
+         }},
+        {"half a file",
+         [] (const juce::File& f)
+         {
+             const auto bytes = bytesOf (f);
+             f.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+         }},
+        {"another schema",
+         [] (const juce::File& f)
+         {
+             f.deleteFile();
+             juce::ChildProcess cli;
+             cli.start (juce::StringArray{"sqlite3", f.getFullPathName(), "CREATE TABLE notes (text TEXT)"});
+             cli.waitForProcessToFinish (10000);
+         }},
+        {"user_version -1",
+         [] (const juce::File& f)
+         {
+             juce::ChildProcess cli;
+             cli.start (juce::StringArray{"sqlite3", f.getFullPathName(), "PRAGMA user_version = -1"});
+             cli.waitForProcessToFinish (10000);
+         }},
+        {"a folder in its place",
+         [] (const juce::File& f)
+         {
+             f.deleteFile();
+             f.createDirectory();
+         }},
+    };
+}
+} // namespace
+
+// The user's library cannot work: it is set aside whole (the user may still want what it held),
+// said so, and made anew from the factory library; the editor learns where the copy went.
+TEST_F (PluginResourcesTest, AnUnusableUserLibraryIsSetAsideAndRestored)
+{
+    for (const auto& damage : damages())
+    {
+        for (const bool restore : {true, false})
+        {
+            SCOPED_TRACE (juce::String (damage.description) + (restore ? ", restoring" : ", not restoring"));
+            folder.get().deleteRecursively();
+            installVersion ("1.2.5");
+            installFactoryDatabase (true);
+            const auto userFile = userFolder().getChildFile ("presets.db");
+            ASSERT_TRUE (userFolder().createDirectory());
+            ASSERT_TRUE (zq::PresetManager::createDatabase (userFile));
+            damage.apply (userFile);
+            const auto damagedBytes = bytesOf (userFile);
+
+            settings.restoreUserDatabase = restore;
+            coretest::CapturedErrors errors;
+            HookedResources resources (settings);
+            ASSERT_TRUE (resources.initialise());
+            const auto setAside = userFolder().getChildFile ("presets.db.damaged");
+            EXPECT_EQ (errors.text(), "Set aside the damaged \"presets.db\" as \"" +
+                                          setAside.getFullPathName().toStdString() + "\"\n");
+            EXPECT_EQ (bytesOf (setAside), damagedBytes);
+            const auto& incident = resources.getUserDatabaseIncident();
+            EXPECT_EQ (incident.kind, zq::UserDatabaseIncident::Kind::restoredAfterDamage);
+            EXPECT_EQ (incident.file, setAside);
+
+            auto& user = *resources.getUserPresetManager();
+            ASSERT_TRUE (user.isOpen());
+            EXPECT_EQ (user.getNumBanks(), restore ? 1 : 0);
+        }
+    }
+}
+
+// A factory library that cannot work is never copied into the user's; the library made instead
+// is restored at the first start that finds a sound factory library.
+TEST_F (PluginResourcesTest, AnUnusableFactoryLibraryIsNotCopiedAndALaterStartRestores)
+{
+    settings.restoreUserDatabase = true;
+    for (const auto& damage : damages())
+    {
+        SCOPED_TRACE (damage.description);
+        folder.get().deleteRecursively();
+        installVersion ("1.2.5");
+        installFactoryDatabase (true);
+        const auto factoryFile = systemFolder().getChildFile ("factory-presets.db");
+        damage.apply (factoryFile);
+        const auto userFile = userFolder().getChildFile ("presets.db");
+        {
+            coretest::CapturedErrors errors;
+            HookedResources resources (settings);
+            ASSERT_TRUE (resources.initialise());
+            EXPECT_EQ (errors.text(), "Failed restoring the user preset database: " +
+                                          userFile.getFullPathName().toStdString() + "\n");
+            EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::none);
+            ASSERT_TRUE (resources.getUserPresetManager()->isOpen()) << "an empty one to work with";
+            EXPECT_EQ (resources.getUserPresetManager()->getNumBanks(), 0);
+        }
+
+        factoryFile.deleteRecursively();
+        installFactoryDatabase (true);
+        HookedResources resources (settings);
+        ASSERT_TRUE (resources.initialise());
+        ASSERT_EQ (resources.getUserPresetManager()->getNumBanks(), 1);
+        EXPECT_EQ (resources.getUserPresetManager()->getBankName (0), "Factory bank");
+    }
+}
+
+// Another program holds the user's library locked past the busy time-out: it is not damaged, so
+// it stays as it is; the start goes on without it and opens it when it is next asked for.
+TEST_F (PluginResourcesTest, ALockedUserLibraryIsLeftAloneAndOpenedWhenNextNeeded)
+{
+    installVersion ("1.2.5");
+    installFactoryDatabase (true);
+    settings.restoreUserDatabase = true;
+    const auto userFile = userFolder().getChildFile ("presets.db");
+    ASSERT_TRUE (userFolder().createDirectory());
+    ASSERT_TRUE (zq::PresetManager::createDatabase (userFile));
+    {
+        zq::PresetManager mine ("Quib MORVIKET", 0, userFile);
+        ASSERT_TRUE (mine.open (true, false));
+        ASSERT_TRUE (mine.insertBank (0, "Mine", {}, false));
+    }
+    const auto before = bytesOf (userFile);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ (
+        sqlite3_open_v2 (userFile.getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    coretest::CapturedErrors errors;
+    HookedResources resources (settings);
+    ASSERT_TRUE (resources.initialise());
+    const auto lockedLine =
+        "The user preset database is locked by another program and stays closed until it is "
+        "next needed: " +
+        userFile.getFullPathName().toStdString() + "\n";
+    EXPECT_EQ (errors.text(), lockedLine);
+    EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::inUse);
+    EXPECT_EQ (resources.getUserDatabaseIncident().file, userFile);
+    EXPECT_FALSE (std::as_const (resources).getUserPresetManager()->isOpen());
+    EXPECT_FALSE (userFolder().getChildFile ("presets.db.damaged").exists());
+
+    sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close (other);
+    EXPECT_EQ (bytesOf (userFile), before);
+
+    auto* user = resources.getUserPresetManager();
+    ASSERT_TRUE (user->isOpen());
+    ASSERT_EQ (user->getNumBanks(), 1);
+    EXPECT_EQ (user->getBankName (0), "Mine");
+    EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::none);
+    EXPECT_EQ (errors.text(), lockedLine) << "said once";
 }
 
 TEST_F (PluginResourcesTest, TheFirstObjectStaysTheInstanceUntilItGoes)

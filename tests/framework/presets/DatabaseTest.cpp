@@ -1,7 +1,9 @@
 // The database file: schema, creating, opening, migration, checks, the index and its readers.
 #include "tests/framework/presets/PresetTestSupport.h"
 
+#include <functional>
 #include <thread>
+#include <unistd.h>
 
 using namespace presettest;
 using zq::PresetManager;
@@ -327,4 +329,136 @@ TEST (PresetDatabase, AnotherProcessHoldingTheFileIsWaitedFor)
     EXPECT_TRUE (library->renameBank (0, "Free", false));
     library->close();
     EXPECT_EQ (sqliteCli (file, "SELECT name FROM banks"), "Free");
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
+// A library of several pages: one bank with a few presets of content.
+void writeLibraryWithContent (const juce::File& file)
+{
+    auto library = makeLibrary (file, 0);
+    ASSERT_TRUE (library->insertBank (-1, "Bank", "", false));
+    juce::MemoryBlock content (6000);
+    for (int i = 0; i < 4; ++i)
+    {
+        content.fillWith ((juce::uint8)i);
+        ASSERT_TRUE (library->insertPreset (0, i, "Preset " + juce::String (i), 0, &content, true, false));
+    }
+}
+} // namespace
+
+// The start asks this before it sets a library aside or copies one: a wrong answer either loses
+// the user's presets or keeps a library that cannot work.
+TEST (PresetDatabase, InspectionTellsSoundLibrariesFromDamagedOnesAndChangesNothing)
+{
+    using Condition = PresetManager::Condition;
+    struct Case
+    {
+        const char* description;
+        std::function<void (const juce::File&)> make;
+        Condition expected;
+    };
+    const Case cases[] = {
+        {"missing", [] (const juce::File&) {}, Condition::missing},
+        {"empty", [] (const juce::File& f) { f.create(); }, Condition::empty},
+        {"a folder in its place", [] (const juce::File& f) { f.createDirectory(); }, Condition::damaged},
+        {"random bytes",
+         [] (const juce::File& f)
+         {
+             juce::MemoryBlock bytes (4096);
+             juce::Random random (7);
+             random.fillBitsRandomly (bytes.getData(), bytes.getSize());
+             f.replaceWithData (bytes.getData(), bytes.getSize());
+         },
+         Condition::damaged},
+        {"half a library",
+         [] (const juce::File& f)
+         {
+             const auto whole = f.getSiblingFile ("whole.db");
+             writeLibraryWithContent (whole);
+             const auto bytes = bytesOf (whole);
+             f.replaceWithData (bytes.getData(), bytes.getSize() / 2);
+         },
+         Condition::damaged},
+        {"another schema", [] (const juce::File& f) { sqliteCli (f, "CREATE TABLE notes (text TEXT)"); },
+         Condition::damaged},
+        {"user_version -1",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f);
+             sqliteCli (f, "PRAGMA user_version = -1");
+         },
+         Condition::damaged},
+        {"fresh", [] (const juce::File& f) { PresetManager::createDatabase (f); }, Condition::fresh},
+        {"with content", writeLibraryWithContent, Condition::usable},
+        {"before the newer columns",
+         [] (const juce::File& f)
+         {
+             sqliteCli (f,
+                        "CREATE TABLE banks (bankid INTEGER PRIMARY KEY, bankindex INTEGER NOT NULL, name "
+                        "VARCHAR(255) NOT NULL); CREATE TABLE presetcontents (contentid INTEGER PRIMARY KEY, "
+                        "content BLOB NOT NULL); CREATE TABLE presets (presetid INTEGER PRIMARY KEY, bankid "
+                        "INTEGER NOT NULL, presetindex INTEGER NOT NULL, name VARCHAR(255) NOT NULL, flag "
+                        "INTEGER DEFAULT 0, contentid INTEGER);");
+         },
+         Condition::fresh},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        qmtest::TemporaryFolder temp;
+        const auto file = temp.file ("presets.db");
+        c.make (file);
+        const auto before = bytesOf (file);
+        EXPECT_EQ (PresetManager::inspectDatabase (file), c.expected);
+        EXPECT_EQ (bytesOf (file), before);
+    }
+}
+
+// A file that is not a library of ours is refused as it stands: no version written back, no
+// column added.
+TEST (PresetDatabase, AForeignFileIsNeitherMigratedNorWritten)
+{
+    qmtest::TemporaryFolder temp;
+    const auto file = temp.file ("foreign.db");
+    sqliteCli (file, "CREATE TABLE banks (bankid INTEGER PRIMARY KEY, title TEXT); PRAGMA user_version = 7;");
+    const auto before = bytesOf (file);
+    for (const bool writable : {true, false})
+    {
+        PresetManager library (product, 0, file);
+        EXPECT_FALSE (library.open (writable, false));
+        EXPECT_EQ (library.getLastOpenFailure(), PresetManager::OpenFailure::notALibrary);
+    }
+    EXPECT_EQ (bytesOf (file), before);
+}
+
+// The new library is built under a temporary name: an empty file at the name is not written into
+// (a reader holding it, here by a second name, still sees it empty) but replaced whole. A name
+// another process took meanwhile (a link to a file not yet written stands for it here: it does
+// not count as existing, yet holds the name) is never replaced.
+TEST (PresetDatabase, CreatingBuildsBesideTheFileAndNeverReplacesOneMadeMeanwhile)
+{
+    qmtest::TemporaryFolder temp;
+    const auto file = temp.file ("presets.db");
+    ASSERT_TRUE (file.create());
+    const auto held = temp.file ("held");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), held.getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (PresetManager::createDatabase (file));
+    EXPECT_EQ (held.getSize(), 0);
+    EXPECT_EQ (PresetManager::inspectDatabase (file), PresetManager::Condition::fresh);
+
+    const auto taken = temp.file ("taken.db");
+    ASSERT_TRUE (temp.file ("being written").createSymbolicLink (taken, true));
+    EXPECT_FALSE (PresetManager::createDatabase (taken));
+    EXPECT_TRUE (taken.isSymbolicLink());
+
+    for (const auto& entry : juce::RangedDirectoryIterator (temp.get(), false, ".*"))
+        ADD_FAILURE() << "left behind: " << entry.getFile().getFileName();
 }
