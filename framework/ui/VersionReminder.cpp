@@ -1,5 +1,6 @@
 #include "framework/ui/VersionReminder.h"
 
+#include "framework/plugin/SettingsFileCheck.h"
 #include "framework/runtime/ProductIdentity.h"
 
 namespace zq
@@ -14,6 +15,8 @@ std::unique_ptr<juce::PropertiesFile> VersionReminder::open (const juce::File& s
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.millisecondsBeforeSaving = -1;
+    // A damaged file would crash JUCE's parser or be overwritten unread: it is kept aside.
+    setAsideDamagedXmlFile (settingsFile, propertiesFileRootTag);
     return std::make_unique<juce::PropertiesFile> (settingsFile, options);
 }
 

@@ -90,4 +90,16 @@ TEST (VersionReminder, TheFileIsReplacedWholeNeverRewrittenInPlace)
     // No temporary file is left beside it.
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 2);
 }
+TEST (VersionReminder, ADamagedFileIsSetAsideBeforeItIsRead)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("versioncheck.xml");
+    juce::String deep ("<PROPERTIES>");
+    for (int i = 0; i < 30000; ++i)
+        deep << "<VALUE>";
+    ASSERT_TRUE (file.replaceWithText (deep));
+    auto settings = VersionReminder::open (file);
+    EXPECT_TRUE (VersionReminder::isDue (*settings, "1.3.0", 0));
+    EXPECT_EQ (folder.file ("versioncheck.xml.damaged").loadFileAsString(), deep);
+}
 } // namespace
