@@ -1,0 +1,125 @@
+#include "product/editor/MeterAnimation.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace
+{
+struct NeedleCase
+{
+    int table;
+    float db;
+    int frame;
+    const char* why;
+};
+
+// Points and rounding cases worked out from the printed scales by hand.
+constexpr NeedleCase needleCases[] = {
+    {0, -20.0f, 63, "tape: first point"},
+    {0, 0.0f, 190, "tape: 0 dB point"},
+    {0, 3.0f, 256, "tape: last point"},
+    {0, 4.0f, 256, "tape: extrapolated 278, limited"},
+    {0, -30.0f, 46, "tape: extrapolated below the first point"},
+    {0, -40.0f, 36, "tape: extrapolated 29, limited"},
+    {0, -2.0f, 156, "tape: 155.5 rounds to even"},
+    {0, 0.5f, 200, "tape: 200.5 rounds to even"},
+    {1, -1.5f, 161, "n80: between -2 and -1"},
+    {1, -30.0f, 40, "n80: extrapolated, above the limit"},
+    {1, 3.0f, 249, "n80: last point"},
+    {2, -1.0f, 172, "S4000: point"},
+    {2, -4.0f, 126, "S4000: 126.0 between -5 and -3"},
+    {3, 0.0f, 202, "T88: 201.5 rounds to even, no point at 0 dB"},
+    {3, 6.0f, 256, "T88: above the last point, limited"},
+    {3, -40.0f, 55, "T88: extrapolated"},
+    {3, 5.0f, 247, "T88: last point"},
+    {2, -10000.0f, 36, "silence rests on the lowest frame"},
+    {1, -std::numeric_limits<float>::infinity(), 36, "minus infinity"},
+    {0, std::numeric_limits<float>::infinity(), 256, "plus infinity"},
+    {0, std::numeric_limits<float>::quiet_NaN(), 36, "not a number"},
+};
+
+TEST (NeedleFrame, FollowsEachDesignsScale)
+{
+    for (const auto& c : needleCases)
+        EXPECT_EQ (desk::needleFrameFor (c.table, c.db), c.frame) << c.why;
+}
+
+TEST (ReelsShouldTurn, ModesAndTheGraceAfterTheWindowWasActive)
+{
+    uint32_t lastActive = 0;
+    EXPECT_FALSE (desk::reelsShouldTurn (false, 2, true, 10000, lastActive)) << "tape not running";
+    EXPECT_FALSE (desk::reelsShouldTurn (true, 0, true, 10000, lastActive)) << "mode 0";
+    EXPECT_TRUE (desk::reelsShouldTurn (true, 2, false, 10000, lastActive)) << "mode 2 ignores the window";
+    EXPECT_TRUE (desk::reelsShouldTurn (true, -3, false, 10000, lastActive)) << "any other mode too";
+
+    lastActive = 0;
+    EXPECT_FALSE (desk::reelsShouldTurn (true, 1, false, 10000, lastActive)) << "never active";
+    EXPECT_TRUE (desk::reelsShouldTurn (true, 1, true, 10000, lastActive));
+    EXPECT_EQ (lastActive, 10000u);
+    EXPECT_TRUE (desk::reelsShouldTurn (true, 1, false, 11500, lastActive)) << "within the 1.5 s";
+    EXPECT_FALSE (desk::reelsShouldTurn (true, 1, false, 11501, lastActive)) << "after the 1.5 s";
+    EXPECT_TRUE (desk::reelsShouldTurn (true, 1, true, 20000, lastActive)) << "active again";
+
+    // Across the counter's wrap.
+    lastActive = 0xffffff00u;
+    EXPECT_TRUE (desk::reelsShouldTurn (true, 1, false, 0x00000100u, lastActive));
+    EXPECT_FALSE (desk::reelsShouldTurn (true, 1, false, 0x00000600u, lastActive));
+}
+
+struct ReelRig
+{
+    desk::ReelAnimation animation;
+    desk::ReelAnimation::Reel left{5, 36}, right{30, 36};
+    void tick (bool turn, uint32_t now) { animation.tick (turn, now, left, right); }
+};
+
+TEST (ReelAnimation, StartsOnTheNextTickAdvancesEvery50MsWrapsAndKeepsItsFramesWhenStopped)
+{
+    ReelRig rig;
+    rig.tick (true, 1000);
+    EXPECT_TRUE (rig.animation.isRunning());
+    EXPECT_EQ (rig.left.frame, 5) << "the first tick only records the start";
+    rig.tick (true, 1049);
+    EXPECT_EQ (rig.left.frame, 5);
+    rig.tick (true, 1050);
+    EXPECT_EQ (rig.left.frame, 6);
+    rig.tick (true, 1000 + 50 * 10);
+    EXPECT_EQ (rig.left.frame, 15);
+    EXPECT_EQ (rig.right.frame, 4) << "30 + 10 wraps at 36";
+
+    rig.tick (false, 1000 + 50 * 11);
+    EXPECT_FALSE (rig.animation.isRunning());
+    EXPECT_EQ (rig.left.frame, 16) << "the stopping tick sets the frames once more";
+    rig.tick (false, 90000);
+    EXPECT_EQ (rig.left.frame, 16) << "stopped reels stay";
+
+    rig.tick (true, 100000);
+    rig.tick (true, 100100);
+    EXPECT_EQ (rig.left.frame, 18) << "a new start goes on from where they stood";
+}
+
+TEST (ReelAnimation, TurnsAtAnyUptimeOfTheMillisecondCounter)
+{
+    for (const uint32_t start : {0x7fffffe0u, 0x80000010u, 0xffffffc0u, 0u})
+    {
+        ReelRig rig;
+        rig.tick (true, start);
+        rig.tick (true, start + 100u); // may wrap past 2^31 or 2^32
+        EXPECT_TRUE (rig.animation.isRunning()) << start;
+        EXPECT_EQ (rig.left.frame, 7) << start;
+        EXPECT_EQ (rig.right.frame, 32) << start;
+    }
+}
+
+TEST (ReelAnimation, ABoxWithoutFramesLeavesItsReelAlone)
+{
+    desk::ReelAnimation animation;
+    desk::ReelAnimation::Reel left{3, 0}, right{0, 36};
+    animation.tick (true, 0, left, right);
+    animation.tick (true, 500, left, right);
+    EXPECT_EQ (left.frame, 3);
+    EXPECT_EQ (right.frame, 10);
+}
+} // namespace
