@@ -1,54 +1,14 @@
 // The desktop opener against a stand-in "xdg-open" first on PATH that records its arguments.
 #include "framework/runtime/DesktopOpener.h"
 
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FakeDesktopOpener.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace
 {
-// Puts a recording "xdg-open" first on PATH for one test and puts PATH back afterwards.
-class FakeOpener
-{
-public:
-    FakeOpener()
-        : previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
-    {
-        const auto bin = folder.file ("bin");
-        bin.createDirectory();
-        // One line per argument between brackets, then the count; written aside and renamed,
-        // so that the log appears whole.
-        const auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\n"
-                                "log=\"" +
-                                    log().getFullPathName() +
-                                    "\"\n"
-                                    "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$log.part\"\n"
-                                    "echo \"count=$#\" >> \"$log.part\"\n"
-                                    "mv \"$log.part\" \"$log\"\n",
-                                false, false, "\n");
-        script.setExecutePermission (true);
-        setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    ~FakeOpener() { setenv ("PATH", previousPath.toRawUTF8(), 1); }
-
-    juce::File log() const { return folder.file ("opened.log"); }
-
-    // What the handler was given, once it has run (it runs as its own process).
-    juce::String waitForLog() const
-    {
-        for (int i = 0; i < 1000 && !log().existsAsFile(); ++i)
-            juce::Thread::sleep (5);
-        return log().loadFileAsString();
-    }
-
-    qmtest::TemporaryFolder folder;
-
-private:
-    juce::String previousPath;
-};
+using FakeOpener = qmtest::FakeDesktopOpener;
 
 TEST (DesktopOpener, HandsEachTargetOverAsOneLiteralArgument)
 {
