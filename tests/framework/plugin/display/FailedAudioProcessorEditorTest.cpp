@@ -2,6 +2,7 @@
 #include "framework/plugin/FailedAudioProcessor.h"
 #include "framework/plugin/PluginResources.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +24,6 @@ void closeAlerts()
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     qmtest::runMessageLoopUntil ([]
                                  { return openAlerts (zq::FailedAudioProcessorEditor::alertTitle).empty(); });
-}
-
-bool run (const juce::StringArray& command, juce::String* output = nullptr)
-{
-    juce::ChildProcess process;
-    if (!process.start (command))
-        return false;
-    const auto text = process.readAllProcessOutput();
-    if (output != nullptr)
-        *output = text;
-    return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
-}
-
-// The pixels of the component's window, as the X server shows them.
-juce::Image grabWindow (juce::Component& component)
-{
-    const auto file = juce::File::createTempFile (".png");
-    const auto window =
-        "0x" + juce::String::toHexString ((juce::pointer_sized_int)component.getWindowHandle());
-    if (!run ({"import", "-window", window, "png:" + file.getFullPathName()}))
-        return {};
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
 }
 
 struct Extent
@@ -108,7 +85,7 @@ TEST_F (FailedEditorOnScreen, DrawsTheFailureOverItsGradient)
     ASSERT_EQ (editor->getWidth(), 300);
     ASSERT_EQ (editor->getHeight(), 200);
     qmtest::runMessageLoopFor (400);
-    const auto shot = grabWindow (*editor);
+    const auto shot = qmtest::grabWindow (*editor);
     ASSERT_TRUE (shot.isValid()) << "no screenshot";
     ASSERT_EQ (shot.getBounds(), editor->getLocalBounds());
 
@@ -146,7 +123,7 @@ TEST_F (FailedEditorOnScreen, ShowsTheReasonOnOpeningAndOnEveryClick)
         qmtest::runMessageLoopFor (100);
         const auto centre = editor->getScreenBounds().getCentre();
         ASSERT_TRUE (
-            run ({"xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y), "click", "1"}));
+            qmtest::runCommand ({"xdotool", "mousemove", juce::String (centre.x), juce::String (centre.y), "click", "1"}));
         ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return !openAlerts (title).empty(); }))
             << "click " << click;
         qmtest::runMessageLoopFor (100);

@@ -173,6 +173,33 @@ struct StateCase
     int expectedAlpha;
 };
 
+// Draws one state case with a look made on a box of the case's frames (each tagged by its place).
+template <typename Look, typename... LookArgs>
+void expectStateCase (const StateCase& c, LookArgs... lookArgs)
+{
+    SCOPED_TRACE (c.name);
+    BoxFolder folder;
+    qmtest::BoxEntries entries;
+    for (size_t i = 0; i < c.frames.size(); ++i)
+        entries.push_back (
+            {juce::String (c.frames[i]) + "@2x.png", qmtest::taggedPng (20, 20, static_cast<int> (i))});
+    Box box (folder.make (entries));
+    Look look (box, lookArgs...);
+    juce::ToggleButton button;
+    button.setLookAndFeel (&look);
+    button.setSize (10, 10);
+    button.setToggleState (c.toggled, juce::dontSendNotification);
+    button.setEnabled (c.enabled);
+    juce::Image canvas (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (canvas);
+        look.drawButtonBackground (g, button, {}, c.highlighted, c.down);
+    }
+    EXPECT_EQ (qmtest::tagAt (canvas, 5, 5), c.expectedTag);
+    EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), c.expectedAlpha, 2);
+    button.setLookAndFeel (nullptr);
+}
+
 TEST (SwitchLaF, StateImagesFallBackInOrder)
 {
     const StateCase cases[] = {
@@ -189,28 +216,8 @@ TEST (SwitchLaF, StateImagesFallBackInOrder)
         {"disabled dims normal", {"on"}, true, false, false, false, 0, 128},
         {"missing state draws nothing", {"off"}, true, false, false, true, -1, 0},
     };
-    BoxFolder folder;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        qmtest::BoxEntries entries;
-        for (size_t i = 0; i < c.frames.size(); ++i)
-            entries.push_back (
-                {juce::String (c.frames[i]) + "@2x.png", qmtest::taggedPng (20, 20, static_cast<int> (i))});
-        Box box (folder.make (entries));
-        zq::box::SwitchLaF look (box, 0, -1);
-        juce::ToggleButton button;
-        button.setLookAndFeel (&look);
-        button.setSize (10, 10);
-        button.setToggleState (c.toggled, juce::dontSendNotification);
-        button.setEnabled (c.enabled);
-        juce::Image canvas (juce::Image::ARGB, 10, 10, true);
-        juce::Graphics g (canvas);
-        look.drawButtonBackground (g, button, {}, c.highlighted, c.down);
-        EXPECT_EQ (qmtest::tagAt (canvas, 5, 5), c.expectedTag);
-        EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), c.expectedAlpha, 2);
-        button.setLookAndFeel (nullptr);
-    }
+        expectStateCase<zq::box::SwitchLaF> (c, 0, -1);
 }
 
 TEST (SwitchLaF, TypesNameTheirStates)
@@ -240,27 +247,8 @@ TEST (ButtonLaF, StateImagesFallBackInOrder)
         {"disabled frame", {"normal", "disabled"}, false, false, false, false, 1, 255},
         {"disabled dims normal", {"normal"}, false, false, false, false, 0, 128},
     };
-    BoxFolder folder;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        qmtest::BoxEntries entries;
-        for (size_t i = 0; i < c.frames.size(); ++i)
-            entries.push_back (
-                {juce::String (c.frames[i]) + "@2x.png", qmtest::taggedPng (20, 20, static_cast<int> (i))});
-        Box box (folder.make (entries));
-        zq::box::ButtonLaF look (box, -1);
-        juce::TextButton button;
-        button.setLookAndFeel (&look);
-        button.setSize (10, 10);
-        button.setEnabled (c.enabled);
-        juce::Image canvas (juce::Image::ARGB, 10, 10, true);
-        juce::Graphics g (canvas);
-        look.drawButtonBackground (g, button, {}, c.highlighted, c.down);
-        EXPECT_EQ (qmtest::tagAt (canvas, 5, 5), c.expectedTag);
-        EXPECT_NEAR (canvas.getPixelAt (5, 5).getAlpha(), c.expectedAlpha, 2);
-        button.setLookAndFeel (nullptr);
-    }
+        expectStateCase<zq::box::ButtonLaF> (c, -1);
 }
 
 TEST (SpriteComponent, SetFrameIgnoresFramesOutOfRange)

@@ -7,6 +7,7 @@
 #include "framework/ui/box/SwitchLaF.h"
 #include "product/editor/AssetCatalogue.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/WindowShot.h"
 
 #include <gtest/gtest.h>
 
@@ -14,27 +15,6 @@ namespace
 {
 using desk::AssetBox;
 using zq::box::Box;
-
-bool run (const juce::StringArray& command)
-{
-    juce::ChildProcess process;
-    if (!process.start (command))
-        return false;
-    process.readAllProcessOutput();
-    return process.waitForProcessToFinish (10000) && process.getExitCode() == 0;
-}
-
-juce::Image grabWindow (juce::Component& component)
-{
-    const auto file = juce::File::createTempFile (".png");
-    const auto window =
-        "0x" + juce::String::toHexString ((juce::pointer_sized_int)component.getWindowHandle());
-    if (!run ({"import", "-window", window, "png:" + file.getFullPathName()}))
-        return {};
-    auto image = juce::ImageFileFormat::loadFrom (file);
-    file.deleteFile();
-    return image;
-}
 
 class Board : public juce::Component
 {
@@ -202,7 +182,7 @@ TEST_F (SpriteWidgetsOnScreen, EachKindOfEachConsoleDrawsItsOwnFrames)
     toggle (AssetBox::tapeMeterSourceOut, 0, {700, 200, 65, 22}, false);
     show();
 
-    const auto shot = grabWindow (board);
+    const auto shot = qmtest::grabWindow (board);
     ASSERT_TRUE (shot.isValid()) << "no screenshot";
     // The S4000 needle at frame 191 (0 dB) leans 13.9° right of the pivot (69, 92 below the face's top).
     const auto needleAt = [] (float r)
