@@ -619,20 +619,23 @@ void PluginCore::resetUndoHistory (const juce::String& name)
 
 bool PluginCore::undo()
 {
-    if (!undoHistory.canUndo())
-        return false;
-    undoHistory.setPosition (undoHistory.getPosition() - 1);
-    loadState (undoHistory.getStep (undoHistory.getPosition()), undoState);
-    return true;
+    return undoHistory.canUndo() && stepHistoryTo_ (undoHistory.getPosition() - 1);
 }
 
 bool PluginCore::redo()
 {
-    if (!undoHistory.canRedo())
-        return false;
-    undoHistory.setPosition (undoHistory.getPosition() + 1);
-    loadState (undoHistory.getStep (undoHistory.getPosition()), undoState);
-    return true;
+    return undoHistory.canRedo() && stepHistoryTo_ (undoHistory.getPosition() + 1);
+}
+
+bool PluginCore::stepHistoryTo_ (int position)
+{
+    const auto previous = undoHistory.getPosition();
+    undoHistory.setPosition (position);
+    // A step that cannot be loaded leaves the state as it was, so the position stays with it.
+    if (loadState (undoHistory.getStep (position), undoState).isEmpty())
+        return true;
+    undoHistory.setPosition (previous);
+    return false;
 }
 
 bool PluginCore::hasProcessedWithin (unsigned int milliseconds) const

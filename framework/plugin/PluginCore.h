@@ -1,10 +1,10 @@
 #pragma once
 
 #include "framework/plugin/HostEventsReceiver.h"
-#include "framework/runtime/ProductIdentity.h"
 #include "framework/plugin/Parameter.h"
 #include "framework/plugin/ParameterId.h"
 #include "framework/plugin/UndoHistory.h"
+#include "framework/runtime/ProductIdentity.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -170,9 +170,12 @@ public:
     void addUndoStep (const juce::String& name);
     void resetUndoHistory (const juce::String& name);
     const UndoHistory& getUndoHistory() const { return undoHistory; }
-    // Steps the history and loads the step reached (kind 2); false when there is nowhere to go.
+    // Steps the history and loads the step reached (kind 2); false when there is nowhere to go
+    // or the step could not be loaded, which leaves the position where it was.
     bool undo();
     bool redo();
+    // Whether ending a gesture records an undo step; when not, the widget carers record them.
+    bool recordsUndoOnGestureEnd() const noexcept { return undoOnGestureEnd; }
 
     bool hasProcessedWithin (unsigned int milliseconds) const;
 
@@ -245,6 +248,7 @@ private:
     void leaveLoading_();
     juce::String loadIntoNewSetup_ (const juce::XmlElement&, int kind);
     void readCoreAttributes_ (const juce::XmlElement&, int kind);
+    bool stepHistoryTo_ (int position);
     void updateAutomationsFromSetup_();
     void markCleanAs_ (const juce::String& bankName, const juce::String& presetName,
                        const juce::String& idText);

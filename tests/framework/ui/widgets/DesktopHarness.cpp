@@ -14,7 +14,24 @@ DesktopHarness::DesktopHarness (juce::Component& contentToShow, juce::Point<int>
     content.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     content.setVisible (true);
     EXPECT_TRUE (qmtest::runMessageLoopUntil ([this] { return content.isShowing(); }));
-    qmtest::runMessageLoopFor (20);
+}
+
+bool DesktopHarness::focus (juce::Component& component)
+{
+    // A window that X has not mapped yet takes no focus: ask again until it has.
+    return qmtest::runMessageLoopUntil (
+        [&component]
+        {
+            component.grabKeyboardFocus();
+            return component.hasKeyboardFocus (false);
+        });
+}
+
+void DesktopHarness::runPostedMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([delivered] { return *delivered; }));
 }
 
 DesktopHarness::~DesktopHarness()
@@ -106,7 +123,9 @@ void DesktopHarness::key (const juce::KeyPress& keyPress)
 
 juce::Point<float> DesktopHarness::pointerOnScreen()
 {
-    // Asked of the X server itself, not of JUCE's record of the last event.
+    // Asked of the X server itself, not of JUCE's record of the last event. JUCE's own query
+    // first: its round trip makes the server carry out every request this program sent before.
+    juce::ignoreUnused (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
     juce::ChildProcess xdotool;
     if (!xdotool.start (juce::StringArray{"xdotool", "getmouselocation", "--shell"}))
         return {-1.0f, -1.0f};

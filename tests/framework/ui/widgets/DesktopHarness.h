@@ -32,7 +32,14 @@ public:
     void wheel (juce::Point<float> position, float deltaY);
     void key (const juce::KeyPress& key);
 
-    // Where the system pointer is now, in screen coordinates.
+    // Gives the component keyboard focus, waiting for its window to be mapped if need be.
+    static bool focus (juce::Component& component);
+
+    // Runs the message loop until everything posted so far has been delivered (the queue is
+    // first in, first out).
+    static void runPostedMessages();
+
+    // Where the system pointer is now, in screen coordinates, as the X server has it.
     static juce::Point<float> pointerOnScreen();
 
 private:

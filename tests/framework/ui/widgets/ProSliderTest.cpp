@@ -260,7 +260,6 @@ TEST_F (ProSliderTest, ThePointerHidesDuringADragAndComesBackWhereThePressWas)
         window.setTopLeftPosition (window.getPosition().translated (30, 20));
         desktop->release ({90.0f, -20.0f});
         EXPECT_FALSE (pointerHidden());
-        qmtest::runMessageLoopFor (20);
         const auto pressPoint = slider->localPointToGlobal (at);
         const auto pointer = widgettest::DesktopHarness::pointerOnScreen();
         if (restore)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "framework/ui/PluginWidgetCarer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace zq
+{
+// Makes a button undo (direction 0) or redo (any other direction) one step of the core's undo
+// history, and keeps it enabled only while a step in that direction exists. The first step of
+// the history cannot be undone. A step that fails to load leaves the history where it was. The
+// button is referenced, not owned. Message thread.
+class UndoRedoButtonCarer : public PluginWidgetCarer, public juce::Button::Listener
+{
+public:
+    UndoRedoButtonCarer (PluginCore& core, juce::Button& button, juce::uint8 direction);
+    ~UndoRedoButtonCarer() override;
+
+    void undoHistoryChanged (PluginCore&) override { update(); }
+    void stateLoaded (PluginCore&, int) override { update(); }
+    void updateContent (const juce::var&) override;
+    void buttonClicked (juce::Button*) override;
+
+private:
+    bool isRedo_() const noexcept { return direction != 0; }
+
+    juce::Button& button;
+    const juce::uint8 direction;
+};
+} // namespace zq
