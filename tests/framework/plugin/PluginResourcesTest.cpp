@@ -355,6 +355,7 @@ TEST_F (PluginResourcesTest, ADamagedPreferencesFileIsSetAsideAndTheDefaultsUsed
 
 namespace
 {
+// Compared through their base-64 text: JUCE compares two empty blocks with memcmp on null.
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -435,7 +436,7 @@ TEST_F (PluginResourcesTest, AnUnusableUserLibraryIsSetAsideAndRestored)
             const auto setAside = userFolder().getChildFile ("presets.db.damaged");
             EXPECT_EQ (errors.text(), "Set aside the damaged \"presets.db\" as \"" +
                                           setAside.getFullPathName().toStdString() + "\"\n");
-            EXPECT_EQ (bytesOf (setAside), damagedBytes);
+            EXPECT_EQ (bytesOf (setAside).toBase64Encoding(), damagedBytes.toBase64Encoding());
             const auto& incident = resources.getUserDatabaseIncident();
             EXPECT_EQ (incident.kind, zq::UserDatabaseIncident::Kind::restoredAfterDamage);
             EXPECT_EQ (incident.file, setAside);
@@ -519,7 +520,7 @@ TEST_F (PluginResourcesTest, ALockedUserLibraryIsLeftAloneAndOpenedWhenNextNeede
 
     sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close (other);
-    EXPECT_EQ (bytesOf (userFile), before);
+    EXPECT_EQ (bytesOf (userFile).toBase64Encoding(), before.toBase64Encoding());
 
     auto* user = resources.getUserPresetManager();
     ASSERT_TRUE (user->isOpen());

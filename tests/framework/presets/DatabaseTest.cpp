@@ -333,6 +333,7 @@ TEST (PresetDatabase, AnotherProcessHoldingTheFileIsWaitedFor)
 
 namespace
 {
+// Compared through their base-64 text: JUCE compares two empty blocks with memcmp on null.
 juce::MemoryBlock bytesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -418,7 +419,7 @@ TEST (PresetDatabase, InspectionTellsSoundLibrariesFromDamagedOnesAndChangesNoth
         c.make (file);
         const auto before = bytesOf (file);
         EXPECT_EQ (PresetManager::inspectDatabase (file), c.expected);
-        EXPECT_EQ (bytesOf (file), before);
+        EXPECT_EQ (bytesOf (file).toBase64Encoding(), before.toBase64Encoding());
     }
 }
 
@@ -436,7 +437,7 @@ TEST (PresetDatabase, AForeignFileIsNeitherMigratedNorWritten)
         EXPECT_FALSE (library.open (writable, false));
         EXPECT_EQ (library.getLastOpenFailure(), PresetManager::OpenFailure::notALibrary);
     }
-    EXPECT_EQ (bytesOf (file), before);
+    EXPECT_EQ (bytesOf (file).toBase64Encoding(), before.toBase64Encoding());
 }
 
 // The new library is built under a temporary name: an empty file at the name is not written into
