@@ -2,6 +2,7 @@
 
 #include "framework/plugin/PluginResources.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/runtime/MessageThread.h"
 #include "framework/runtime/SafeFiles.h"
 
 const char* const QuibsCore::initialPresetName = "Initial Preset";
@@ -133,8 +134,8 @@ void QuibsCore::Automation::updateFromSetup()
 
 void QuibsCore::Automation::applyValue (bool)
 {
-    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
-    const bool onMessageThread = manager == nullptr || manager->isThisTheMessageThread();
+    const bool onMessageThread =
+        juce::MessageManager::getInstanceWithoutCreating() == nullptr || zq::isMessageThread();
     core.setParameterNormalisedValue (id, getValue(), onMessageThread, nullptr);
 }
 

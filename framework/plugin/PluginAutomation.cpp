@@ -1,6 +1,7 @@
 #include "framework/plugin/PluginAutomation.h"
 
 #include "framework/plugin/PluginCore.h"
+#include "framework/runtime/MessageThread.h"
 
 #include <thread>
 
@@ -65,7 +66,7 @@ void PluginAutomation::applyHostValue_ (bool changed)
         return;
 
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (deferOffMessageThread && messageManager != nullptr && !messageManager->isThisTheMessageThread())
+    if (deferOffMessageThread && messageManager != nullptr && !isMessageThread())
     {
         deferredCaller->collect (changed);
         deferredCaller->notify();

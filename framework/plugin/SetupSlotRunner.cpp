@@ -1,5 +1,7 @@
 #include "framework/plugin/SetupSlotRunner.h"
 
+#include "framework/runtime/MessageThread.h"
+
 #include <algorithm>
 
 namespace zq
@@ -120,7 +122,7 @@ void SetupSlotRunner::retire_ (std::unique_ptr<PluginSetup> setup)
     if (retired.retire (setup))
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         return; // the message thread may delete it now
 
     if (numOverflow < static_cast<int> (overflow.size()))

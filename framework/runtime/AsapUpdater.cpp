@@ -1,5 +1,7 @@
 #include "framework/runtime/AsapUpdater.h"
 
+#include "framework/runtime/MessageThread.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace zq
@@ -11,8 +13,7 @@ AsapUpdater::~AsapUpdater()
 
 bool AsapUpdater::shouldUpdateAtOnce() const
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
-        juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || isMessageThread())
         return true;
 
     auto* p = processor.load();

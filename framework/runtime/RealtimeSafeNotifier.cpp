@@ -1,6 +1,7 @@
 #include "framework/runtime/RealtimeSafeNotifier.h"
 
 #include "framework/runtime/DispatcherThread.h"
+#include "framework/runtime/MessageThread.h"
 
 #include <juce_events/juce_events.h>
 
@@ -18,8 +19,7 @@ RealtimeSafeNotifier::~RealtimeSafeNotifier()
 
 void RealtimeSafeNotifier::notify()
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr ||
-        juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || isMessageThread())
     {
         pending.exchange (false);
         handleNotification();

@@ -2,6 +2,7 @@
 #include "framework/runtime/DispatcherThread.h"
 #include "framework/runtime/RealtimeSafeNotifier.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/LockCounter.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/StubAudioProcessor.h"
 
@@ -39,19 +40,23 @@ bool dispatcherRunning()
 TEST (RealtimeSafeNotifier, RaisedOffThreadManyTimesIsHandledOnceOnTheMessageThread)
 {
     CountingNotifier notifier;
-    std::size_t allocationsWhileRaising = 1;
+    std::size_t allocationsWhileRaising = 1, locksWhileRaising = 100;
 
     qmtest::runOnOtherThreadAndWait (
         [&]
         {
             qmtest::countThisThread (true);
             const auto before = qmtest::threadHeapCalls();
+            qmtest::LockCounter locks;
             for (int i = 0; i < 100; ++i)
                 notifier.notify();
             allocationsWhileRaising = qmtest::threadHeapCalls() - before;
+            locksWhileRaising = locks.count();
         });
 
     EXPECT_EQ (allocationsWhileRaising, 0u);
+    // A thread asks JUCE once which thread it is; after that, raising takes no lock.
+    EXPECT_LE (locksWhileRaising, 1u);
     EXPECT_TRUE (notifier.isPending());
     EXPECT_EQ (notifier.count, 0) << "nothing runs on the raising thread";
 
