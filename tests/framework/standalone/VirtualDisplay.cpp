@@ -96,8 +96,14 @@ public:
         for (int attempt = 0; attempt < 300 && !running; ++attempt)
         {
             running = hasCheckProperty();
-            if (!running)
-                usleep (100 * 1000);
+            if (running)
+                break;
+            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            {
+                pid = -1; // it ended: say so now rather than after the time-out
+                return;
+            }
+            usleep (100 * 1000);
         }
     }
 
