@@ -61,7 +61,7 @@ protected:
     {
         zq::box::setBoxDirectory (juce::File (QM_TEST_ASSET_BOX_DIR));
         ASSERT_TRUE (EditorAssetCheck::checkAssets());
-        board.setBounds (0, 0, 1000, 560);
+        board.setBounds (0, 0, 1000, 505);
     }
 
     void TearDown() override
