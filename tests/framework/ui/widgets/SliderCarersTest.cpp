@@ -149,6 +149,12 @@ TEST_F (SliderCarerTest, KeysAndAccessibilityChangeTheValueInsideGesturesWithOne
                (Trace{"begin gain", "set gain 0.75", "end gain", "begin gain", "set gain 0.8", "end gain"}));
     carers.back()->timerCallback();
     EXPECT_EQ (recorder->steps(), 1);
+
+    // The same value again changes nothing and records nothing.
+    recorder->clear();
+    value->setValue (knob.getValue());
+    carers.back()->timerCallback();
+    EXPECT_EQ (recorder->steps(), 0);
 }
 
 TEST_F (SliderCarerTest, AWheelBurstMakesOneStepWhenItEnds)
