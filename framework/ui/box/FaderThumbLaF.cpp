@@ -46,6 +46,11 @@ FaderThumbLaF::FaderThumbLaF (Box& b, const Options& options)
         trackInsets.getBottom() - r.getBottom(), trackInsets.getRight() - r.getRight());
 }
 
+FaderThumbLaF::FaderThumbLaF (Box& b, int releaseDelaySeconds)
+    : FaderThumbLaF (b, Options{releaseDelaySeconds, std::nullopt, {}})
+{
+}
+
 juce::Slider::SliderLayout FaderThumbLaF::getSliderLayout (juce::Slider& slider)
 {
     juce::Slider::SliderLayout layout;

@@ -21,6 +21,8 @@ public:
     };
 
     FaderThumbLaF (Box& box, const Options& options);
+    /** The geometry the hit-test image gives, released after `releaseDelaySeconds`. */
+    FaderThumbLaF (Box& box, int releaseDelaySeconds);
 
     const ScaledImage& getThumb() const noexcept { return thumb; }
     int getThumbOffset() const noexcept { return thumbOffset; }

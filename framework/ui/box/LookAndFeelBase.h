@@ -36,10 +36,24 @@ private:
     int releaseDelaySeconds;
 };
 
+/** The four images a button state draws with. */
+struct StateImages
+{
+    ScaledImage normal, over, pressed, disabled;
+};
+
 /** The base of the looks whose image stands still inside the widget (knob, switch, button). */
 class StationaryWidgetLookAndFeelBase : public LookAndFeelBase
 {
 public:
     using LookAndFeelBase::LookAndFeelBase;
+
+protected:
+    /** The first of the named frames that exists, else `fallback`. */
+    const ScaledImage& firstFrameOf (std::initializer_list<juce::String> names, const ScaledImage& fallback);
+    /** Enabled: pressed while down, else over while highlighted, else normal, at opacity 1.
+        Disabled: the disabled image at opacity 1, else normal at the disabled opacity. */
+    void drawStateImages (juce::Graphics& g, const StateImages& images, const juce::Button& button,
+                          bool highlighted, bool down) const;
 };
 } // namespace zq::box

@@ -1,3 +1,4 @@
+#include "framework/ui/box/ButtonLaF.h"
 #include "framework/ui/box/FaderThumbLaF.h"
 #include "framework/ui/box/KnobLaF.h"
 #include "framework/ui/box/SpriteComponent.h"

@@ -1,6 +1,7 @@
 // One widget of each kind from each console and the tape machine in a window, drawn from the
 // built boxes by the sprite looks; the screen's pixels are probed where each widget shows
 // something of its own.
+#include "framework/ui/box/ButtonLaF.h"
 #include "framework/ui/box/FaderThumbLaF.h"
 #include "framework/ui/box/KnobLaF.h"
 #include "framework/ui/box/SpriteComponent.h"
