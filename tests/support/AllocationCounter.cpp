@@ -1,17 +1,10 @@
 #include "tests/support/AllocationCounter.h"
 
+#include "tests/support/Sanitizers.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QM_SANITIZER_OWNS_MALLOC 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QM_SANITIZER_OWNS_MALLOC 1
-#endif
 
 namespace
 {
@@ -43,20 +36,38 @@ AllocationCounter::AllocationCounter()
     countingOnThisThread = true;
 }
 
-AllocationCounter::~AllocationCounter() { countingOnThisThread = wasCounting; }
+AllocationCounter::~AllocationCounter()
+{
+    countingOnThisThread = wasCounting;
+}
 
-std::size_t AllocationCounter::count() const { return allocationsOnThisThread - startAllocations; }
+std::size_t AllocationCounter::count() const
+{
+    return allocationsOnThisThread - startAllocations;
+}
 
-std::size_t AllocationCounter::frees() const { return freesOnThisThread - startFrees; }
+std::size_t AllocationCounter::frees() const
+{
+    return freesOnThisThread - startFrees;
+}
 
-void countThisThread (bool shouldCount) { countingOnThisThread = shouldCount; }
+void countThisThread (bool shouldCount)
+{
+    countingOnThisThread = shouldCount;
+}
 
-std::size_t threadAllocations() { return allocationsOnThisThread; }
+std::size_t threadAllocations()
+{
+    return allocationsOnThisThread;
+}
 
-std::size_t threadFrees() { return freesOnThisThread; }
+std::size_t threadFrees()
+{
+    return freesOnThisThread;
+}
 } // namespace qmtest
 
-#if defined(QM_SANITIZER_OWNS_MALLOC)
+#if defined(QM_SANITIZER_OWNS_LIBC)
 
 // The sanitizer's allocator serves malloc, the C++ operators and the aligned forms alike and
 // reports each of them to these hooks.
@@ -65,8 +76,14 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volati
 
 namespace
 {
-void onSanitizerMalloc (const volatile void*, std::size_t) { noteAllocation(); }
-void onSanitizerFree (const volatile void* block) { noteFree (block); }
+void onSanitizerMalloc (const volatile void*, std::size_t)
+{
+    noteAllocation();
+}
+void onSanitizerFree (const volatile void* block)
+{
+    noteFree (block);
+}
 
 [[maybe_unused]] const int hooksInstalled =
     __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree);
@@ -79,74 +96,74 @@ void onSanitizerFree (const volatile void* block) { noteFree (block); }
 // runtime's operator new and delete call malloc and free, so they are counted here too.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
-void* __libc_memalign (std::size_t, std::size_t);
-void* __libc_valloc (std::size_t);
-void* __libc_pvalloc (std::size_t);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void __libc_free (void*);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
 
-void* malloc (std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* block, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_realloc (block, size);
-}
+    void* realloc (void* block, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_realloc (block, size);
+    }
 
-void free (void* block) noexcept
-{
-    noteFree (block);
-    __libc_free (block);
-}
+    void free (void* block) noexcept
+    {
+        noteFree (block);
+        __libc_free (block);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
-{
-    const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
-    if (!powerOfTwo || alignment % sizeof (void*) != 0)
-        return EINVAL;
-    noteAllocation();
-    void* block = __libc_memalign (alignment, size);
-    if (block == nullptr)
-        return ENOMEM;
-    *result = block;
-    return 0;
-}
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size) noexcept
+    {
+        const bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
+        if (!powerOfTwo || alignment % sizeof (void*) != 0)
+            return EINVAL;
+        noteAllocation();
+        void* block = __libc_memalign (alignment, size);
+        if (block == nullptr)
+            return ENOMEM;
+        *result = block;
+        return 0;
+    }
 
-void* valloc (std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_valloc (size);
-}
+    void* valloc (std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_valloc (size);
+    }
 
-void* pvalloc (std::size_t size) noexcept
-{
-    noteAllocation();
-    return __libc_pvalloc (size);
-}
+    void* pvalloc (std::size_t size) noexcept
+    {
+        noteAllocation();
+        return __libc_pvalloc (size);
+    }
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "tests/support/AllocationCounter.h"
 
+#include "tests/support/Sanitizers.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,12 +21,7 @@ struct AlignedBlock
 
 // ThreadSanitizer's allocator does not report the C aligned forms to its hooks; real-time code
 // here never calls them, and the other builds count them.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define QM_UNDER_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) || defined(QM_UNDER_THREAD_SANITIZER)
+#if defined(QM_THREAD_SANITIZER)
 constexpr bool seesCAlignedForms = false;
 #else
 constexpr bool seesCAlignedForms = true;

@@ -1,15 +1,8 @@
 #include "tests/support/LockCounter.h"
 
-#include <pthread.h>
+#include "tests/support/Sanitizers.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QM_SANITIZER_OWNS_LOCKS 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QM_SANITIZER_OWNS_LOCKS 1
-#endif
+#include <pthread.h>
 
 namespace
 {
@@ -36,7 +29,7 @@ std::size_t LockCounter::count() const
     return locksOnThisThread - start;
 }
 
-#if defined(QM_SANITIZER_OWNS_LOCKS)
+#if defined(QM_SANITIZER_OWNS_LIBC)
 bool LockCounter::isAvailable()
 {
     return false;
@@ -49,7 +42,7 @@ bool LockCounter::isAvailable()
 #endif
 } // namespace qmtest
 
-#if !defined(QM_SANITIZER_OWNS_LOCKS)
+#if !defined(QM_SANITIZER_OWNS_LIBC)
 
 // The program's own entry points count and hand the work to glibc's, reached under the names
 // glibc keeps for them (bound to their version: they are not offered to new programs).
