@@ -178,6 +178,8 @@ TEST_F (SpriteWidgetsOnScreen, EachKindOfEachConsoleDrawsItsOwnFrames)
     sprite (AssetBox::tapeWheelsLeft, {600, 300, 304, 199}, 0);
     toggle (AssetBox::tapePowerSw, 2, {600, 100, 32, 44}, true);
     sprite (AssetBox::tapePowerLed, {640, 100, 26, 26}, 1);
+    sprite (AssetBox::n80MeterInputVuLed, {680, 100, 30, 26}, 1);
+    sprite (AssetBox::n80MeterInputPpmLed, {720, 100, 30, 26}, 0);
     toggle (AssetBox::micPre, 0, {600, 160, 89, 29}, true);
     toggle (AssetBox::tapeMeterSourceIn, 0, {700, 160, 65, 22}, true);
     toggle (AssetBox::tapeMeterSourceOut, 0, {700, 200, 65, 22}, false);
@@ -207,6 +209,11 @@ TEST_F (SpriteWidgetsOnScreen, EachKindOfEachConsoleDrawsItsOwnFrames)
         {"s4000 fader track below the thumb", 150 + 19, 200, dark},
         {"tape rec knob pointer at -135°", 600 + 40 - 11, 40 + 11, dark},
         {"tape power lamp lit", 640 + 13 + 4, 100 + 13 + 2, red},
+        {"n80 VU lamp lit", 680 + 15 + 4, 100 + 13 + 2, amber},
+        {"n80 PPM lamp unlit", 720 + 15 + 4, 100 + 13 + 2, dark},
+        {"tape power lever up", 600 + 16, 100 + 22 - 15,
+         [] (juce::Colour c) { return c.getBrightness() > 0.5f; }},
+        {"tape power lever not down", 600 + 16, 100 + 22 + 15, dark},
         {"mic pre lens lit", 600 + 13, 160 + 14, amber},
         {"tape source in lit", 700 + 10, 160 + 11, amber},
         {"tape source out unlit", 700 + 10, 200 + 11, dark},
