@@ -282,6 +282,12 @@ void QuibsPresetCommands::loadAdjacentPreset (bool next)
 
 juce::String QuibsPresetCommands::promptForPresetName (bool rename, const juce::String& initialText)
 {
+    struct PromptCloser
+    {
+        ~PromptCloser() { dialogs.endNamePrompt(); }
+        QuibsPresetDialogs& dialogs;
+    } closer{dialogs};
+
     auto text = initialText;
     while (dialogs.runNamePrompt (rename, text))
     {

@@ -51,8 +51,10 @@ public:
     virtual void showMessage (const juce::String& title, const juce::String& message,
                               const juce::String& button) = 0;
     // One run of the name prompt. False when cancelled; otherwise `text` holds what the field
-    // holds. Between runs of one prompt the field keeps what the user typed.
+    // holds. The first run of a prompt shows `text`; later runs keep what the user typed, until
+    // endNamePrompt closes the prompt.
     virtual bool runNamePrompt (bool rename, juce::String& text) = 0;
+    virtual void endNamePrompt() {}
 };
 
 // The toolbar's preset commands on the user library: the flat preset menu and its results,

@@ -1,0 +1,82 @@
+#include "family/QuibsPresetAlerts.h"
+#include "tests/family/display/DisplayTestSupport.h"
+
+using familytest::describeAlert;
+using familytest::DisplayFixture;
+using familytest::ModalHand;
+using familytest::press;
+
+namespace
+{
+struct AlertsFixture : DisplayFixture
+{
+    void SetUp() override
+    {
+        DisplayFixture::SetUp();
+        content.setSize (300, 200);
+        content.addToDesktop (0);
+        content.setVisible (true);
+    }
+    juce::Component content;
+    QuibsPresetAlerts alerts{content, nullptr};
+};
+} // namespace
+
+TEST_F (AlertsFixture, QuestionAnswersYesOnReturnAndNoOnEscape)
+{
+    for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        juce::String seen;
+        ModalHand hand ({[&] (juce::Component& modal)
+                         {
+                             seen = describeAlert (modal);
+                             press (modal, key);
+                         }});
+        const bool answer = alerts.askYesNo ("Delete preset", "Sure?", "Yes", "No");
+        EXPECT_TRUE (hand.finished());
+        EXPECT_EQ (seen, "Delete preset|Sure?|Yes|No");
+        EXPECT_EQ (answer, key == juce::KeyPress::returnKey);
+    }
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "the window is gone";
+}
+
+TEST_F (AlertsFixture, MessageClosesOnReturnOrEscape)
+{
+    for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        juce::String seen;
+        ModalHand hand ({[&] (juce::Component& modal)
+                         {
+                             seen = describeAlert (modal);
+                             press (modal, key);
+                         }});
+        alerts.showMessage ("Load error", "Cannot load", "OK");
+        EXPECT_TRUE (hand.finished());
+        EXPECT_EQ (seen, "Load error|Cannot load|OK");
+    }
+}
+
+TEST_F (AlertsFixture, NamePromptTakesAtMost63CharactersAndKeepsItsTextBetweenRuns)
+{
+    juce::String seen;
+    ModalHand hand ({[&] (juce::Component& modal)
+                     {
+                         seen = describeAlert (modal);
+                         auto* field = dynamic_cast<juce::AlertWindow&> (modal).getTextEditor ("name");
+                         ASSERT_NE (field, nullptr);
+                         field->selectAll();
+                         field->insertTextAtCaret (juce::String::repeatedString ("x", 64));
+                         press (modal, juce::KeyPress::returnKey);
+                     },
+                     [&] (juce::Component& modal) { press (modal, juce::KeyPress::escapeKey); }});
+    juce::String text = "Proposed";
+    ASSERT_TRUE (alerts.runNamePrompt (false, text));
+    EXPECT_EQ (seen, "New preset|Enter the name for the new preset|OK|Cancel");
+    EXPECT_EQ (text, juce::String::repeatedString ("x", 63));
+
+    juce::String again = "ignored while the prompt is open";
+    EXPECT_FALSE (alerts.runNamePrompt (false, again));
+    EXPECT_TRUE (hand.finished());
+    alerts.endNamePrompt();
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
