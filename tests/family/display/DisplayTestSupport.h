@@ -67,13 +67,21 @@ inline juce::String describeAlert (juce::Component& modal)
     return parts.joinIntoString ("|");
 }
 
-struct DisplayFixture : ::testing::Test
+// The program's virtual display, started before anything asks JUCE about the screen: a base
+// listed first, so that it comes up before the fixture's members.
+struct WithDisplay
 {
-    void SetUp() override
+    WithDisplay()
     {
-        ASSERT_TRUE (qmtest::ensureVirtualDisplay()) << "Xvfb could not be started";
+        started = qmtest::ensureVirtualDisplay();
         // Run as the application does: JUCE then handles X errors instead of Xlib exiting on them.
         juce::JUCEApplicationBase::createInstance = &zq::createStandaloneApplication;
     }
+    bool started = false;
+};
+
+struct DisplayFixture : WithDisplay, ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE (started) << "Xvfb could not be started"; }
 };
 } // namespace familytest

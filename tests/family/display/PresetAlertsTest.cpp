@@ -1,4 +1,7 @@
+#include "family/QuibsAlertWindowLookAndFeel.h"
 #include "family/QuibsPresetAlerts.h"
+#include "family/QuibsToolbar.h"
+#include "tests/family/EditorTestSupport.h"
 #include "tests/family/display/DisplayTestSupport.h"
 
 using familytest::describeAlert;
@@ -79,4 +82,20 @@ TEST_F (AlertsFixture, NamePromptTakesAtMost63CharactersAndKeepsItsTextBetweenRu
     EXPECT_TRUE (hand.finished());
     alerts.endNamePrompt();
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
+
+TEST_F (AlertsFixture, TheToolbarsQuestionsWearTheFamilyAlertLook)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    familytest::TestEditor editor (core, nullptr);
+    QuibsToolbar toolbar (editor);
+    const juce::LookAndFeel* look = nullptr;
+    ModalHand hand ({[&] (juce::Component& modal)
+                     {
+                         look = &modal.getLookAndFeel();
+                         press (modal, juce::KeyPress::escapeKey);
+                     }});
+    EXPECT_FALSE (toolbar.askYesNo ("Delete preset", "Sure?", "Yes", "No"));
+    EXPECT_EQ (look, QuibsAlertWindowLookAndFeel::getInstance());
 }
