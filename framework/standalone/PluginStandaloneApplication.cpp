@@ -19,6 +19,8 @@ const juce::String PluginStandaloneApplication::getApplicationVersion()
 
 void PluginStandaloneApplication::initialise (const juce::String&)
 {
+    // A closed terminal or a `kill` then saves the settings instead of losing them.
+    quitSignals = std::make_unique<QuitSignals> ([] { juce::JUCEApplicationBase::quit(); });
     window = std::make_unique<PluginStandaloneWindow> (productDisplayName, juce::Colour (0xffadd8e6));
     window->setVisible (true);
 }
@@ -28,6 +30,7 @@ void PluginStandaloneApplication::shutdown()
     window.reset();
     // Looks, themes and boxes go now, while JUCE still runs, not in static destruction.
     InterfaceTeardown::run();
+    quitSignals.reset();
 }
 
 juce::JUCEApplicationBase* createStandaloneApplication()

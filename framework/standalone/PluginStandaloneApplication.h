@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/standalone/PluginStandaloneWindow.h"
+#include "framework/standalone/QuitSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,6 +29,7 @@ public:
     PluginStandaloneWindow* getWindow() const { return window.get(); }
 
 private:
+    std::unique_ptr<QuitSignals> quitSignals; // SIGTERM and SIGHUP quit as Ctrl-C does
     std::unique_ptr<PluginStandaloneWindow> window;
 };
 

@@ -3,24 +3,128 @@
 # Source it; it defines functions only. The servers run in sessions of their own, so that a
 # Ctrl-C reaches the application first: it saves its settings while its display and its audio
 # are still there, and the servers are ended after it, by their pids.
+#
+# Long-lived processes are started with headless_spawn, which tracks them. The watchdog (one
+# process per script, started with the lock or the first tracked process) ends them, newest
+# first, when the script dies, even by kill -9.
 
 headless_pids=()
+headless_starts=()
+headless_watchdog_fd=
+headless_lock_file="${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
 
 # JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
 # that start it take this lock first, so that test runs of several checkouts queue up instead of
-# failing; it is held on file descriptor 9 until the script ends.
+# failing. Once taken, only the script's watchdog holds it: nothing the script starts inherits
+# it, and it comes free as soon as the script has gone and the watchdog has ended what it started.
 headless_lock_application() { # seconds to wait
-  exec 9> "${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
+  exec 9>> "$headless_lock_file"
   if ! flock -n 9; then
-    echo "waiting for another run of the application on this machine to end" >&2
-    flock -w "$1" 9 || { echo "still running after $1 s; giving up" >&2; return 1; }
+    local holder
+    holder=$(headless_lock_holder)
+    echo "waiting up to $1 s for another run of the application on this machine to end" \
+      "(${holder:-the holder is unknown}; lock file $headless_lock_file)" >&2
+    if ! flock -w "$1" 9; then
+      holder=$(headless_lock_holder)
+      echo "gave up after $1 s: another run of the application still holds $headless_lock_file" \
+        "(${holder:-the holder is unknown}); end it or try again later" >&2
+      exec 9>&-
+      return 1
+    fi
+  fi
+  # Who holds it, for those who wait; only the holder writes the file.
+  echo "$$ $(tr '\0' ' ' < /proc/$$/cmdline | cut -c1-200)" > "$headless_lock_file"
+  if [ -z "$headless_watchdog_fd" ]; then
+    headless_start_watchdog # it inherits descriptor 9 and keeps the lock
+    exec 9>&-
   fi
 }
 
-headless_track() { headless_pids+=("$1"); }
+headless_lock_holder() { # -> "held by pid N: command" as the holder wrote it into the lock file
+  local pid command
+  read -r pid command < "$headless_lock_file" 2>/dev/null || true
+  [[ $pid =~ ^[0-9]+$ ]] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "held by pid $pid: $command"
+  else
+    echo "held for pid $pid, which has ended, until what it started has ended: $command"
+  fi
+}
 
-headless_end() { # pid: TERM, then KILL after 5 s
+headless_start_time() { # pid -> its start time (clock ticks since boot), nothing when it is gone
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  # The command name may hold spaces: count the fields after its closing parenthesis.
+  stat=${stat##*) }
+  set -- $stat
+  echo "${20}"
+}
+
+# Runs in the background for as long as the script lives. It learns "pid start-time seconds" lines
+# from the script, and when the script is gone (its pipe closed, or its pid no longer the same
+# process: a short-lived child may still hold the pipe) it ends each of those processes that is
+# still the same process, newest first: TERM, then KILL after the given seconds.
+headless_watchdog() { # script-pid script-start-time
+  trap '' INT TERM HUP
+  local pids=() starts=() waits=() line status i
+  while :; do
+    if IFS= read -r -t 0.2 line; then
+      set -- "$1" "$2" $line
+      pids+=("$3") starts+=("$4") waits+=("$5")
+      set -- "$1" "$2"
+      continue
+    else
+      status=$?
+    fi
+    [ "$status" -gt 128 ] || break # end of file: the script has gone
+    [ "$(headless_start_time "$1")" = "$2" ] || break
+  done
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    [ "$(headless_start_time "${pids[$i]}")" = "${starts[$i]}" ] || continue
+    kill -TERM "${pids[$i]}" 2>/dev/null || continue
+    for _ in $(seq 1 $((${waits[$i]} * 10))); do
+      [ "$(headless_start_time "${pids[$i]}")" = "${starts[$i]}" ] || break
+      sleep 0.1
+    done
+    [ "$(headless_start_time "${pids[$i]}")" = "${starts[$i]}" ] && kill -KILL "${pids[$i]}" 2>/dev/null
+  done
+}
+
+headless_start_watchdog() {
+  [ -n "$headless_watchdog_fd" ] && return 0
+  exec {headless_watchdog_fd}> >(headless_watchdog "$$" "$(headless_start_time $$)" > /dev/null 2>&1)
+}
+
+headless_track() { # pid [seconds it may take to end on TERM, default 5]
+  local start
+  start=$(headless_start_time "$1")
+  headless_pids+=("$1")
+  headless_starts+=("${start:-gone}")
+  headless_start_watchdog
+  echo "$1 ${start:-gone} ${2:-5}" >&"$headless_watchdog_fd"
+}
+
+# Starts "$@" in the background without the watchdog's pipe (and the lock's descriptor, where the
+# script still holds it), and tracks it; its pid is in headless_spawned. Redirections given to
+# this function apply to the command.
+headless_spawn() { # [--wait SECONDS] command...
+  local wait=5
+  [ "$1" = --wait ] && { wait=$2; shift 2; }
+  if [ -n "$headless_watchdog_fd" ]; then
+    "$@" 9>&- {headless_watchdog_fd}>&- &
+  else
+    "$@" 9>&- &
+  fi
+  headless_spawned=$!
+  headless_track "$headless_spawned" "$wait"
+}
+
+headless_end() { # pid [start-time]: TERM, then KILL after 5 s; with a start time only that process
   local pid=$1
+  if [ -n "${2:-}" ] && [ "$(headless_start_time "$pid")" != "$2" ]; then
+    wait "$pid" 2>/dev/null || true
+    return 0
+  fi
   kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null || true; return 0; }
   kill -TERM "$pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
@@ -39,9 +143,10 @@ headless_end_app() { # pid: the application saves its settings when it quits on 
 headless_stop_all() { # newest first, so that clients go before their servers
   local i
   for ((i = ${#headless_pids[@]} - 1; i >= 0; i--)); do
-    headless_end "${headless_pids[$i]}"
+    headless_end "${headless_pids[$i]}" "${headless_starts[$i]}"
   done
   headless_pids=()
+  headless_starts=()
 }
 
 headless_wait_exit() { # pid seconds: true when it ended in time
@@ -56,16 +161,14 @@ headless_wait_exit() { # pid seconds: true when it ended in time
 headless_start_display() { # workdir: Xvfb on a display number it picks, and a window manager
   local file="$1/display-number"
   rm -f "$file"
-  setsid Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log" &
-  headless_track $!
+  headless_spawn setsid Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log"
   for _ in $(seq 1 100); do
     [ -s "$file" ] && break
     sleep 0.1
   done
   [ -s "$file" ] || { echo "Xvfb did not start (see $1/xvfb.log)" >&2; return 1; }
   export DISPLAY=":$(head -1 "$file")"
-  setsid openbox --sm-disable > "$1/openbox.log" 2>&1 &
-  headless_track $!
+  headless_spawn setsid openbox --sm-disable > "$1/openbox.log" 2>&1
   # JUCE sets properties with atoms the window manager makes: wait for it, also on a loaded machine.
   for _ in $(seq 1 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
@@ -77,17 +180,30 @@ headless_start_display() { # workdir: Xvfb on a display number it picks, and a w
 
 headless_start_jack() { # workdir: a JACK server of our own name with the dummy driver
   export JACK_DEFAULT_SERVER="qm-$$-$RANDOM"
-  setsid jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 > "$1/jackd.log" 2>&1 &
-  headless_track $!
-  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 > /dev/null ||
+  # The server's start-up noise and the client library's, while it waits, go to the log only.
+  headless_spawn setsid jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 -C 2 -P 2 \
+    > "$1/jackd.log" 2>&1
+  jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >> "$1/jackd.log" 2>&1 ||
     { echo "jackd did not start (see $1/jackd.log)" >&2; return 1; }
 }
 
 # The folder bases the application reads from the environment: user files below $1 and the
-# installed data below $2, each only when given.
+# installed data below $2, each only when given. A user base that cannot be used is one line on
+# stderr and a failure.
 folder_bases() { # [user-base] [data-base]
   if [ -n "${1:-}" ]; then
-    mkdir -p "$1"
+    if [ -e "$1" ] && [ ! -d "$1" ]; then
+      echo "the user folder base $1 is not a folder" >&2
+      return 1
+    fi
+    if ! mkdir -p "$1" 2> /dev/null; then
+      echo "the user folder base $1 cannot be made: a part of that path is a file or not writable" >&2
+      return 1
+    fi
+    if [ ! -w "$1" ] || [ ! -x "$1" ]; then
+      echo "the user folder base $1 is not writable" >&2
+      return 1
+    fi
     export QUIB_USER_DATA_BASE="$1"
   fi
   if [ -n "${2:-}" ]; then
@@ -95,9 +211,21 @@ folder_bases() { # [user-base] [data-base]
   fi
 }
 
+user_folder() { # the application's user folder under the folder bases now set, as it finds it
+  local base=${QUIB_USER_DATA_BASE:-}
+  if [ -n "$base" ]; then
+    [[ $base == /* ]] || base="$PWD/$base"
+  elif [[ ${XDG_DATA_HOME:-} == /* ]]; then
+    base=$XDG_DATA_HOME
+  else
+    # The real home, as the application takes it: not $HOME.
+    base="$(getent passwd "$(id -u)" | cut -d: -f6)/.local/share"
+  fi
+  echo "$base/Brisvane/Quib MORVIKET"
+}
+
 settings_file() { # the application's "standalone.xml" under the folder bases now set
-  local base=${QUIB_USER_DATA_BASE:-${XDG_DATA_HOME:-$HOME/.local/share}}
-  echo "$base/Brisvane/Quib MORVIKET/standalone.xml"
+  echo "$(user_folder)/standalone.xml"
 }
 
 # Makes the application open JACK rather than the first ALSA device: a settings file whose
