@@ -1,23 +1,34 @@
 // desk-render --in IN.wav --out OUT.wav [--block N] [--mode 0|1] [--set ROW=VALUE]...
 //
-// Renders a mono or stereo WAV file through the desk in its host wrapper, block by block, and
-// writes the result as 32-bit float WAV at the input's rate and channel count. The desk is
-// prepared at the file's rate with a full scale of 3 dB (row 18) and oversampling on (row 19);
-// the --set values are then applied in the order given, then the mode (default 1). Prints the
-// reported latency in samples.
+// Renders a mono or stereo WAV file through the desk in its host wrapper, block by block as it
+// reads, and writes the result as 32-bit float WAV at the input's rate and channel count. The
+// desk is prepared at the file's rate with a full scale of 3 dB (row 18) and oversampling on
+// (row 19); the --set values are then applied in the order given, then the mode (default 1).
+// Prints the reported latency in samples.
+//
+// The input's header is outside input: its chunks are checked against the file's real size
+// before a sample is read, and nothing is sized from it. The output is written to a temporary
+// file beside the target and renamed over it once complete; a target that is not a regular file
+// is refused.
 
 #include "product/dsp/ConsoleTape.h"
 #include "product/dsp/TPublicEffect.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -48,6 +59,15 @@ std::optional<double> number (const std::string& text)
     if (end != text.c_str() + text.size() || !std::isfinite (v))
         return std::nullopt;
     return v;
+}
+
+// A --set value: a float the desk can take, so no infinities and nothing beyond a float's range.
+std::optional<float> finiteFloat (const std::string& text)
+{
+    const auto v = number (text);
+    if (!v || std::abs (*v) > (double)std::numeric_limits<float>::max())
+        return std::nullopt;
+    return (float)*v;
 }
 
 std::optional<int> wholeNumber (const std::string& text)
@@ -93,16 +113,169 @@ std::string parse (int argc, char** argv, Options& options)
             const auto row = wholeNumber (rowText);
             if (!row || *row < 0 || *row >= ConsoleTape::rowCount)
                 return "unknown row (0 to " + std::to_string (ConsoleTape::rowCount - 1) + "): " + rowText;
-            const auto v = number (valueText);
+            const auto v = finiteFloat (valueText);
             if (!v)
-                return "value of row " + rowText + " is not a number: " + valueText;
-            options.settings.emplace_back (*row, (float)*v);
+                return "value of row " + rowText + " is not a finite number: " + valueText;
+            options.settings.emplace_back (*row, *v);
         }
         else
             return "unknown option " + arg + "\n" + usage;
     }
     if (options.input.empty() || options.output.empty())
         return std::string ("--in and --out are required\n") + usage;
+    return {};
+}
+
+// The sample rates the desk accepts.
+constexpr double lowestRate = 11025.0, highestRate = 192000.0;
+
+enum class PathKind
+{
+    missing,
+    regularFile,
+    other
+};
+
+PathKind kindOf (const std::string& path)
+{
+    struct stat info = {};
+    if (::lstat (path.c_str(), &info) != 0)
+        return errno == ENOENT ? PathKind::missing : PathKind::other;
+    return S_ISREG (info.st_mode) ? PathKind::regularFile : PathKind::other;
+}
+
+std::uint32_t littleEndian32 (const unsigned char* p)
+{
+    return (std::uint32_t)p[0] | (std::uint32_t)p[1] << 8 | (std::uint32_t)p[2] << 16 |
+           (std::uint32_t)p[3] << 24;
+}
+
+std::uint64_t littleEndian64 (const unsigned char* p)
+{
+    return (std::uint64_t)littleEndian32 (p) | (std::uint64_t)littleEndian32 (p + 4) << 32;
+}
+
+// Walks the RIFF (or RF64) chunks of a WAV file and answers why it cannot be rendered, or
+// nothing when its header is whole, it has a format and a data chunk, and the data chunk lies
+// within the file and holds audio.
+std::string checkWavLayout (juce::InputStream& in)
+{
+    const auto fileSize = (std::uint64_t)in.getTotalLength();
+    unsigned char head[12];
+    if (in.read (head, 12) != 12)
+        return "the WAV header is truncated";
+    const bool rf64 = std::memcmp (head, "RF64", 4) == 0;
+    if ((!rf64 && std::memcmp (head, "RIFF", 4) != 0) || std::memcmp (head + 8, "WAVE", 4) != 0)
+        return "not a WAV file";
+
+    bool format = false;
+    std::uint64_t rf64DataBytes = 0;
+    for (std::uint64_t position = 12;;)
+    {
+        if (position >= fileSize)
+            return format ? "no data chunk" : "no format chunk";
+        unsigned char chunk[8];
+        if (!in.setPosition ((juce::int64)position) || in.read (chunk, 8) != 8)
+            return "the WAV header is truncated";
+        std::uint64_t size = littleEndian32 (chunk + 4);
+        const auto body = position + 8;
+        if (std::memcmp (chunk, "ds64", 4) == 0)
+        {
+            unsigned char sizes[16];
+            if (size < 16 || in.read (sizes, 16) != 16)
+                return "the WAV header is truncated";
+            rf64DataBytes = littleEndian64 (sizes + 8);
+        }
+        else if (std::memcmp (chunk, "fmt ", 4) == 0)
+        {
+            if (size < 16 || body + size > fileSize)
+                return "the WAV header is truncated";
+            format = true;
+        }
+        else if (std::memcmp (chunk, "data", 4) == 0)
+        {
+            if (!format)
+                return "the data chunk comes before the format chunk";
+            if (rf64 && size == 0xffffffffu)
+                size = rf64DataBytes;
+            if (size == 0)
+                return "no audio in the data chunk";
+            if (size > fileSize - body)
+                return "the data chunk claims " + std::to_string (size) + " bytes but the file holds only " +
+                       std::to_string (fileSize - body) + " after the header";
+            return {};
+        }
+        if (size > fileSize - body)
+            return "the WAV header is truncated";
+        position = body + size + (size & 1);
+    }
+}
+
+// A hidden file beside the target, made for this run; empty when it cannot be made.
+std::string makeTemporaryBeside (const juce::File& target)
+{
+    std::string name =
+        target.getSiblingFile ("." + target.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const int fd = ::mkstemp (name.data());
+    if (fd < 0)
+        return {};
+    ::close (fd);
+    return name;
+}
+
+// Renders the reader's audio through the desk into the WAV file at path, reading and writing one
+// block at a time. Answers an error text, empty on success.
+std::string render (juce::AudioFormatReader& reader, const Options& options, const std::string& path,
+                    int& latency)
+{
+    const int channels = (int)reader.numChannels;
+    const double rate = reader.sampleRate;
+
+    TPublicEffect desk (createConsoleTape());
+    desk.prepare (channels, channels, (float)rate);
+    desk.setParameter (ConsoleTape::rowMeterFullScale, false, 3.0f);
+    desk.setParameter (ConsoleTape::rowOversampling, false, 1.0f);
+    desk.reset();
+    for (const auto& [row, value] : options.settings)
+        desk.setParameter (row, false, value);
+    desk.setMode (options.mode);
+
+    auto file = std::make_unique<juce::FileOutputStream> (juce::File (path));
+    if (!file->openedOk() || !file->setPosition (0) || !file->truncate().wasOk())
+        return "cannot write " + options.output;
+    auto* stream = file.get();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream, rate, (unsigned)channels, 32, {}, 0));
+    if (writer == nullptr)
+        return "cannot write WAV to " + options.output;
+    file.release(); // the writer owns it now
+
+    // Whole blocks only, so that the last block does not change the wrapper's path.
+    juce::AudioBuffer<float> input (channels, options.block), output (channels, options.block);
+    std::vector<const float*> ins ((size_t)channels);
+    std::vector<float*> outs ((size_t)channels);
+    for (int c = 0; c < channels; ++c)
+    {
+        ins[(size_t)c] = input.getReadPointer (c);
+        outs[(size_t)c] = output.getWritePointer (c);
+    }
+    for (juce::int64 start = 0; start < reader.lengthInSamples; start += options.block)
+    {
+        const int count = (int)std::min<juce::int64> (options.block, reader.lengthInSamples - start);
+        input.clear();
+        if (!reader.read (&input, 0, count, start, true, channels > 1))
+            return "cannot read audio from " + options.input;
+        desk.process (outs.data(), ins.data(), options.block);
+        if (!writer->writeFromAudioSampleBuffer (output, 0, count) || !stream->getStatus().wasOk())
+            return "cannot write " + options.output + ": " +
+                   stream->getStatus().getErrorMessage().toStdString();
+    }
+    writer->flush();
+    if (!stream->getStatus().wasOk())
+        return "cannot write " + options.output + ": " + stream->getStatus().getErrorMessage().toStdString();
+    writer.reset();
+    latency = desk.getLatency (options.block);
     return {};
 }
 } // namespace
@@ -115,68 +288,51 @@ int main (int argc, char** argv)
 
     const juce::File inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.input);
     const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
-    if (!inputFile.existsAsFile())
+    const auto inputKind = kindOf (inputFile.getFullPathName().toStdString());
+    if (inputKind == PathKind::missing)
         return fail ("input file not found: " + options.input);
+    if (inputKind != PathKind::regularFile)
+        return fail ("input is not a regular file: " + options.input);
+    const std::string outputPath = outputFile.getFullPathName().toStdString();
+    if (kindOf (outputPath) == PathKind::other)
+        return fail ("--out exists and is not a regular file: " + options.output);
+    if (outputFile == inputFile)
+        return fail ("--out is the input file: " + options.output);
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
-    if (reader == nullptr)
+    {
+        juce::FileInputStream in (inputFile);
+        if (!in.openedOk())
+            return fail ("cannot read " + options.input);
+        if (const auto error = checkWavLayout (in); !error.empty())
+            return fail ("cannot read audio from " + options.input + ": " + error);
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        wav.createReaderFor (new juce::FileInputStream (inputFile), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
         return fail ("cannot read audio from " + options.input);
     const int channels = (int)reader->numChannels;
     if (channels < 1 || channels > 2)
         return fail ("only mono or stereo input is supported; " + options.input + " has " +
                      std::to_string (channels) + " channels");
-    if (reader->lengthInSamples > (juce::int64)std::numeric_limits<int>::max() - options.block)
-        return fail ("input file is too long: " + options.input);
-    const int length = (int)reader->lengthInSamples;
     const double rate = reader->sampleRate;
-    if (rate < 1.0)
-        return fail ("input file has no sample rate: " + options.input);
+    if (!(rate >= lowestRate && rate <= highestRate))
+        return fail ("the sample rate of " + options.input + " (" + std::to_string ((long long)rate) +
+                     " Hz) is outside what the desk accepts (11025 to 192000 Hz)");
 
-    // Whole blocks only, so that the last block does not change the wrapper's path.
-    const int padded = (length + options.block - 1) / options.block * options.block;
-    juce::AudioBuffer<float> input (channels, std::max (padded, 1)), output (channels, std::max (padded, 1));
-    input.clear();
-    if (!reader->read (&input, 0, length, 0, true, channels > 1))
-        return fail ("cannot read audio from " + options.input);
-
-    TPublicEffect desk (createConsoleTape());
-    desk.prepare (channels, channels, (float)rate);
-    desk.setParameter (ConsoleTape::rowMeterFullScale, false, 3.0f);
-    desk.setParameter (ConsoleTape::rowOversampling, false, 1.0f);
-    desk.reset();
-    for (const auto& [row, value] : options.settings)
-        desk.setParameter (row, false, value);
-    desk.setMode (options.mode);
-
-    std::vector<const float*> ins ((size_t)channels);
-    std::vector<float*> outs ((size_t)channels);
-    for (int start = 0; start < padded; start += options.block)
+    const auto temporary = makeTemporaryBeside (outputFile);
+    if (temporary.empty())
+        return fail ("cannot write beside " + options.output);
+    int latency = 0;
+    auto error = render (*reader, options, temporary, latency);
+    if (error.empty() && std::rename (temporary.c_str(), outputPath.c_str()) != 0)
+        error = "cannot replace " + options.output + ": " + std::strerror (errno);
+    if (!error.empty())
     {
-        for (int c = 0; c < channels; ++c)
-        {
-            ins[(size_t)c] = input.getReadPointer (c, start);
-            outs[(size_t)c] = output.getWritePointer (c, start);
-        }
-        desk.process (outs.data(), ins.data(), options.block);
+        std::remove (temporary.c_str());
+        return fail (error);
     }
 
-    if (outputFile.exists() && !outputFile.deleteFile())
-        return fail ("cannot replace " + options.output);
-    auto stream = std::make_unique<juce::FileOutputStream> (outputFile);
-    if (!stream->openedOk())
-        return fail ("cannot write " + options.output);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned)channels, 32, {}, 0));
-    if (writer == nullptr)
-        return fail ("cannot write WAV to " + options.output);
-    stream.release(); // the writer owns it now
-    if (!writer->writeFromAudioSampleBuffer (output, 0, length))
-        return fail ("cannot write " + options.output);
-    writer.reset();
-
-    std::cout << "latency: " << desk.getLatency (options.block) << " samples\n";
+    std::cout << "latency: " << latency << " samples\n";
     return 0;
 }
