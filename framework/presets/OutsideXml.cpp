@@ -270,6 +270,43 @@ bool containsText (const juce::XmlElement& element)
     return false;
 }
 
+// UTF-8 as the standard has it: JUCE's own check lets encoded surrogates (ED A0 80), overlong
+// forms and code points above U+10FFFF through.
+bool isStrictUtf8 (const unsigned char* p, size_t size)
+{
+    for (size_t i = 0; i < size;)
+    {
+        const unsigned c = p[i];
+        size_t length = 0;
+        unsigned lowest = 0, codePoint = 0;
+        if (c < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        if (c >= 0xc2 && c <= 0xdf)
+            length = 2, lowest = 0x80, codePoint = c & 0x1f;
+        else if (c >= 0xe0 && c <= 0xef)
+            length = 3, lowest = 0x800, codePoint = c & 0x0f;
+        else if (c >= 0xf0 && c <= 0xf4)
+            length = 4, lowest = 0x10000, codePoint = c & 0x07;
+        else
+            return false;
+        if (size - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k)
+        {
+            if ((p[i + k] & 0xc0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (p[i + k] & 0x3fu);
+        }
+        if (codePoint < lowest || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 juce::String findRefusal (const juce::String& text)
 {
     if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
@@ -313,7 +350,7 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size, juc
         size -= 3;
     }
     if (size > 0 && (std::memchr (bytes, 0, size) != nullptr ||
-                     !juce::CharPointer_UTF8::isValidString (bytes, (int)size)))
+                     !isStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), size)))
     {
         error = "The data is not UTF-8 text";
         return {};
