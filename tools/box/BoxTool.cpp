@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -63,7 +64,7 @@ bool writeIfDifferent (const juce::File& file, const juce::String& text)
 {
     if (file.existsAsFile() && file.loadFileAsString() == text)
         return true;
-    return file.getParentDirectory().createDirectory() && file.replaceWithText (text);
+    return file.replaceWithText (text);
 }
 
 int makeBox (const Options& options)
@@ -110,8 +111,7 @@ int makeBox (const Options& options)
     cipher.setKey (zq::getResourceBoxKey(), zq::resourceBoxKeyLength, 0);
     cipher.process (box.getData(), box.getSize());
 
-    if (!options.out.getParentDirectory().createDirectory() ||
-        !options.out.replaceWithData (box.getData(), box.getSize()))
+    if (!options.out.replaceWithData (box.getData(), box.getSize()))
     {
         std::cerr << "cannot write " << options.out.getFullPathName() << "\n";
         return 1;
@@ -190,6 +190,30 @@ bool parseArguments (const juce::StringArray& args, Options& options)
     }
     return args.size() % 2 == 0 && options.sources.isDirectory() && options.out != juce::File();
 }
+
+// Why an output path is refused, or nothing: its folder must exist (the build makes it; a typing
+// error must not make folders anywhere), and what stands there must be a regular file.
+juce::String checkOutputPath (const juce::String& option, const juce::File& file)
+{
+    if (!file.getParentDirectory().isDirectory())
+        return "the folder of " + option + " does not exist: " + file.getParentDirectory().getFullPathName();
+    struct stat info = {};
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && !S_ISREG (info.st_mode))
+        return option + " exists and is not a regular file: " + file.getFullPathName();
+    return {};
+}
+
+juce::String checkOptions (const Options& options)
+{
+    for (const auto& font : options.fonts)
+        if (font.name.trim().isEmpty())
+            return "a --font needs a name before \"=\": " + font.file.getFullPathName();
+    if (const auto error = checkOutputPath ("--out", options.out); error.isNotEmpty())
+        return error;
+    if (options.digestHeader != juce::File())
+        return checkOutputPath ("--digest-header", options.digestHeader);
+    return {};
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -221,6 +245,12 @@ int main (int argc, char** argv)
                      " [--digest-header <file>]\n"
                      "       qm_box_tool --typefaces-header <file> --font \"<name>=<font file>\"...\n";
         return 2;
+    }
+
+    if (const auto error = checkOptions (options); error.isNotEmpty())
+    {
+        std::cerr << "qm_box_tool: " << error << "\n";
+        return 1;
     }
 
     const juce::ScopedJuceInitialiser_GUI juceRunning;
