@@ -2,6 +2,7 @@
 
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
+#include "product/editor/AppLookAndFeel.h"
 #include "product/engine/Catalog.h"
 #include "product/engine/ProductPreferences.h"
 #include "qm_box_main_digest.h"
@@ -141,7 +142,7 @@ void Resources::addLookAndFeels (zq::StuffRepository& repository)
         juce::Font font;
     };
 
-    // "/interface" (the editor's AppLookAndFeel) joins with the editor.
+    repository.addLookAndFeel ("/interface", std::make_unique<AppLookAndFeel> (repository));
     repository.addLookAndFeel ("/popup", std::make_unique<PopupMenuLookAndFeel> (repository));
 }
 

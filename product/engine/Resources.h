@@ -6,7 +6,8 @@
 extern const char* const resourceBoxDigest;
 
 // The product's resources: banks of variable size, the user database restored from the factory
-// one, the resource box, the "/popup" look-and-feel, the product's preferences and the catalog.
+// one, the resource box, the "/interface" and "/popup" look-and-feels, the product's preferences and the
+// catalog.
 class Resources : public QuibsResources
 {
 public:

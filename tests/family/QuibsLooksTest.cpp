@@ -7,7 +7,6 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/InterfaceTeardown.h"
 #include "framework/ui/SnowWhiteTheme.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
@@ -24,13 +23,6 @@ using P = QuibsPalette;
 using qmtest::isNear;
 using qmtest::paintImage;
 
-// JUCE opens its display connection once, on first need: the display must exist before then.
-class DisplayEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()); }
-};
-[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment (new DisplayEnvironment);
 
 // The looks take their typefaces from the product's resources.
 class QuibsLooks : public ::testing::Test

@@ -1,5 +1,6 @@
-// Every test of this program runs with the virtual display and its window manager: JUCE opens
-// its display connection once, on first need, so it must exist before the first component.
+// Linked into a test program, this gives every test in it the virtual display and its window
+// manager: JUCE opens its display connection once, on first need, so both must exist before the
+// first component is made. Add it to the program's SOURCES beside VirtualDisplay.cpp.
 #include "tests/framework/standalone/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
