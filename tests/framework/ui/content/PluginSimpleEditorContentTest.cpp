@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace
@@ -204,6 +205,52 @@ TEST_F (ContentTest, EachDatabaseStateGivesItsAlertThenOneUpdate)
         {
             EXPECT_FALSE (opener.log().exists()) << "nothing revealed";
         }
+    }
+}
+
+TEST_F (ContentTest, ALockedOrARestoredUserDatabaseHasAnAlertOfItsOwn)
+{
+    makeFactoryDatabase (0);
+    userFile().getParentDirectory().createDirectory();
+    {
+        // Damaged: set aside and made again; the kept copy's folder is revealed.
+        qmtest::FakeDesktopOpener opener;
+        userFile().replaceWithText ("not a database");
+        fake::FakeCore core;
+        const auto kept = zq::PluginResources::getInstance()->getUserDatabaseIncident().file;
+        ASSERT_TRUE (kept.existsAsFile());
+        TestContent content (core, false, alerts);
+        waitForUpdate (content);
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0].title, "Quib MORVIKET error");
+        EXPECT_EQ (alerts[0].message, "The database of presets was damaged. It has been kept as:\n" +
+                                          kept.getFullPathName() +
+                                          "\n\nA new one was made from the factory presets.");
+        EXPECT_EQ (opener.waitForLog(), opener.logOf (kept.getParentDirectory().getFullPathName()));
+    }
+    alerts.clear();
+    PluginSimpleEditorContent::forgetShownAlerts();
+    {
+        // Only locked by another program: no word of damage, and nothing to reveal.
+        qmtest::FakeDesktopOpener opener;
+        sqlite3* other = nullptr;
+        ASSERT_EQ (sqlite3_open_v2 (userFile().getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE,
+                                    nullptr),
+                   SQLITE_OK);
+        ASSERT_EQ (sqlite3_exec (other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            fake::FakeCore core;
+            TestContent content (core, false, alerts);
+            waitForUpdate (content);
+            ASSERT_EQ (alerts.size(), 1u);
+            EXPECT_EQ (alerts[0].title, "Quib MORVIKET error");
+            EXPECT_EQ (alerts[0].message, "The database of presets is in use by another program:\n" +
+                                              userFile().getFullPathName() +
+                                              "\n\nIt will be opened again when it is next needed.");
+        }
+        sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close (other);
+        EXPECT_FALSE (opener.log().exists());
     }
 }
 
