@@ -275,7 +275,7 @@ juce::String UpdateService::query (const Options& options, UpdateReply& reply)
     if (read.newVersionAvailable && changeLogUrl.isNotEmpty())
         read.changeLogText = fetchText (juce::URL (changeLogUrl), maxChangeLogBytes, options).text;
 
-    reply = read;
+    reply = std::move (read); // juce::URL's copy assignment hands memcpy a null pointer
     return {};
 }
 } // namespace zq
