@@ -27,7 +27,8 @@ TEST (StartupAlertWindow, AStartupAlertIsAMessageBoxWithOneOkButton)
 
     juce::AlertWindow* alert = nullptr;
     ASSERT_TRUE (qmtest::runMessageLoopUntil (
-        [&] { return (alert = qmtest::findWindow<juce::AlertWindow> ("Quib MORVIKET error")) != nullptr; }));
+        [&] { return (alert = qmtest::findWindow<juce::AlertWindow> ("Quib MORVIKET error")) != nullptr; },
+        qmtest::windowTimeoutMs));
     EXPECT_TRUE (alert->isCurrentlyModal());
     const auto buttons = qmtest::buttonsOf (*alert);
     ASSERT_EQ (buttons.size(), 1u);
@@ -35,7 +36,8 @@ TEST (StartupAlertWindow, AStartupAlertIsAMessageBoxWithOneOkButton)
 
     buttons[0]->triggerClick();
     EXPECT_TRUE (qmtest::runMessageLoopUntil (
-        [&] { return qmtest::findWindow<juce::AlertWindow> ("Quib MORVIKET error") == nullptr; }));
+        [&] { return qmtest::findWindow<juce::AlertWindow> ("Quib MORVIKET error") == nullptr; },
+        qmtest::windowTimeoutMs));
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 
 namespace qmtest
 {
+// How long a window test waits for the screen: a loaded machine may take seconds to map a window.
+constexpr int windowTimeoutMs = 20000;
+
 template <typename WindowType>
 inline WindowType* findWindow (const juce::String& title)
 {
@@ -33,14 +36,32 @@ inline std::vector<juce::TextButton*> buttonsOf (juce::Component& root)
     return found;
 }
 
-// Types one key into the window the way a user would (a key press and release from the X
-// server), once the window manager has given it the focus, and waits until the window has seen
-// the release: by then the key's shortcut has run.
+// Runs xdotool with the arguments, waiting for it up to 10 s; true when it ended with 0.
+inline bool runXdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command{"xdotool"};
+    command.addArray (arguments);
+    juce::ChildProcess xdotool;
+    if (!xdotool.start (command, 0))
+        return false;
+    if (!xdotool.waitForProcessToFinish (10000))
+    {
+        xdotool.kill();
+        return false;
+    }
+    return xdotool.getExitCode() == 0;
+}
+
+// Types one key into the window the way a user would: the window manager is asked to activate
+// it (a new window is not always given the focus at once), the key goes to it as a press and a
+// release, and this waits until the window has seen the release: by then the key's shortcut ran.
 inline void pressKey (juce::Component& window, const char* key)
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (qmtest::runMessageLoopUntil ([peer] { return peer->isFocused(); }));
+    const auto id = juce::String ((juce::pointer_sized_uint)peer->getNativeHandle());
+    ASSERT_TRUE (runXdotool ({"windowactivate", "--sync", id}));
+    ASSERT_TRUE (qmtest::runMessageLoopUntil ([peer] { return peer->isFocused(); }, windowTimeoutMs));
 
     struct ReleaseSeen : juce::KeyListener
     {
@@ -55,12 +76,8 @@ inline void pressKey (juce::Component& window, const char* key)
     juce::Component::SafePointer<juce::Component> alive (&window);
     window.addKeyListener (&listener); // heard before the buttons' shortcuts
 
-    const auto id = juce::String ((juce::pointer_sized_uint)peer->getNativeHandle());
-    juce::ChildProcess xdotool;
-    ASSERT_TRUE (xdotool.start (juce::StringArray{"xdotool", "key", "--window", id, key}, 0));
-    ASSERT_TRUE (xdotool.waitForProcessToFinish (10000));
-    EXPECT_EQ (xdotool.getExitCode(), 0u);
-    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&] { return listener.released; })) << key;
+    ASSERT_TRUE (runXdotool ({"key", "--window", id, key}));
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&] { return listener.released; }, windowTimeoutMs)) << key;
     if (alive != nullptr)
         alive->removeKeyListener (&listener);
 }
