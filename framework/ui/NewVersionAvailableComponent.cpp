@@ -145,6 +145,9 @@ NewVersionAvailableComponent::NewVersionAvailableComponent (const juce::String& 
         button->setButtonText (row.text);
         if (row.keyCode != 0)
             button->addShortcut (juce::KeyPress (row.keyCode));
+        // Return and Escape answer through the shortcuts alone: a focused button would take
+        // Return for itself.
+        button->setWantsKeyboardFocus (false);
         button->addListener (this);
         button->setBounds (row.left, buttonTop, 140, 30);
         addComponent (button.release(), true, {});

@@ -40,10 +40,10 @@ public:
     juce::File log() const { return folder.file ("opened.log"); }
 
     // What the opener was given, once it has run (it runs as a process of its own, so this
-    // waits for its log, up to 5 s); empty when it never ran.
+    // waits for its log, up to 20 s on a loaded machine); empty when it never ran.
     juce::String waitForLog() const
     {
-        for (int i = 0; i < 1000 && !log().existsAsFile(); ++i)
+        for (int i = 0; i < 4000 && !log().existsAsFile(); ++i)
             juce::Thread::sleep (5);
         return log().loadFileAsString();
     }
