@@ -94,6 +94,8 @@ TEST (NewVersionNotice, ReturnMeansYesAndEscapeMeansNotNow)
         for (const int key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
             EXPECT_EQ (button->isRegisteredForShortcut (juce::KeyPress (key)), key == b.key)
                 << b.name << " " << key;
+        EXPECT_FALSE (button->getWantsKeyboardFocus())
+            << b.name << ": focused, it would take Return for itself";
     }
 }
 
