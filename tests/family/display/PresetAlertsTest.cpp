@@ -99,3 +99,35 @@ TEST_F (AlertsFixture, TheToolbarsQuestionsWearTheFamilyAlertLook)
     EXPECT_FALSE (toolbar.askYesNo ("Delete preset", "Sure?", "Yes", "No"));
     EXPECT_EQ (look, QuibsAlertWindowLookAndFeel::getInstance());
 }
+
+TEST_F (AlertsFixture, ThePresetButtonOpensTheMenuWhoseChoiceRuns)
+{
+    producttest::InstalledProduct installed;
+    Core core;
+    familytest::TestEditor editor (core, nullptr);
+    QuibsToolbar toolbar (editor);
+    editor.addAndMakeVisible (toolbar);
+    toolbar.setBounds (0, 0, 900, 40);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    core.setParameterNormalisedValue (zq::ParameterId ("rec_level"), 0.9f, true, nullptr);
+    core.setSourcePreset ({}, "Elsewhere", {}, false);
+    core.setDirty (false, false);
+
+    // Rename, Delete (both off: "Elsewhere" is no preset), Save as Initial Preset, Initial Preset:
+    // the keys pass over disabled items and separators.
+    ModalHand hand ({[] (juce::Component& menu)
+                     {
+                         press (menu, juce::KeyPress::downKey);
+                         press (menu, juce::KeyPress::downKey);
+                         press (menu, juce::KeyPress::returnKey);
+                     }});
+    for (auto* child : toolbar.getChildren())
+        if (child->getName() == "openMenuButton")
+            dynamic_cast<juce::Button*> (child)->triggerClick();
+    ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return hand.finished(); }));
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Initial Preset");
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_LT (core.getSetup()->getParameterNormalisedValue (zq::ParameterId ("rec_level")), 0.89f)
+        << "the initial state was loaded";
+}
