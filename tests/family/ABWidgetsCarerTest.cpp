@@ -2,6 +2,8 @@
 #include "tests/family/FamilyTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
+using familytest::click;
+
 namespace
 {
 struct ABFixture : ::testing::Test
@@ -14,16 +16,6 @@ struct ABFixture : ::testing::Test
             button->setRadioGroupId (2563);
         }
         carer.updateWidgets();
-    }
-
-    // A click as the user makes it: through the button's own asynchronous click.
-    void click (juce::Button& button)
-    {
-        int clicks = 0;
-        button.onClick = [&clicks] { ++clicks; };
-        button.triggerClick();
-        ASSERT_TRUE (qmtest::runMessageLoopUntil ([&clicks] { return clicks > 0; }));
-        button.onClick = nullptr;
     }
 
     juce::String shown() const

@@ -7,6 +7,7 @@
 #include "framework/runtime/PreferencesSet.h"
 #include "product/engine/Core.h"
 #include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/MessageLoop.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -62,6 +63,23 @@ struct ScriptedDialogs : QuibsPresetDialogs
     std::deque<juce::String> answers;
     juce::StringArray asked;
 };
+
+// A click as the user makes it: through the button's own asynchronous click, the button's own
+// click handler included.
+inline void click (juce::Button& button)
+{
+    int clicks = 0;
+    auto handler = button.onClick;
+    button.onClick = [&]
+    {
+        ++clicks;
+        if (handler)
+            handler();
+    };
+    button.triggerClick();
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&clicks] { return clicks > 0; }));
+    button.onClick = handler;
+}
 
 // A desk core on freshly installed data, and a library of its own on a temporary file with one
 // bank "Presets", whose name index follows every change as the toolbar's does.

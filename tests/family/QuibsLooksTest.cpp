@@ -23,7 +23,6 @@ using P = QuibsPalette;
 using qmtest::isNear;
 using qmtest::paintImage;
 
-
 // The looks take their typefaces from the product's resources.
 class QuibsLooks : public ::testing::Test
 {

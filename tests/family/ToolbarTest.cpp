@@ -5,6 +5,8 @@
 
 using familytest::EditorFixture;
 
+using familytest::click;
+
 namespace
 {
 juce::Component& child (juce::Component& parent, const juce::String& name)
@@ -19,22 +21,6 @@ juce::Component& child (juce::Component& parent, const juce::String& name)
 juce::Button& button (juce::Component& parent, const juce::String& name)
 {
     return dynamic_cast<juce::Button&> (child (parent, name));
-}
-
-// A click as the user makes it, through the button's own asynchronous click.
-void click (juce::Button& b)
-{
-    int clicks = 0;
-    auto previous = b.onClick;
-    b.onClick = [&]
-    {
-        ++clicks;
-        if (previous)
-            previous();
-    };
-    b.triggerClick();
-    ASSERT_TRUE (qmtest::runMessageLoopUntil ([&clicks] { return clicks > 0; }));
-    b.onClick = previous;
 }
 
 struct ToolbarFixture : EditorFixture
