@@ -4,6 +4,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zq::OutsideXml
 {
 namespace
@@ -360,26 +365,65 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size, juc
 
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::String& error)
 {
-    if (!file.existsAsFile())
+    // Opened without blocking and checked on the open descriptor: a FIFO, a device or a link to
+    // one is refused before a byte is read, and nothing can be swapped in between check and read.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
     {
-        error = "The file does not exist";
+        error = errno == ENOENT ? "The file does not exist" : "The file cannot be read";
         return {};
     }
-    if (file.getSize() > PresetManager::maxExchangeTextBytes)
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close (fd); }
+    } const closer{fd};
+
+    struct stat info
+    {
+    };
+    if (::fstat (fd, &info) != 0 || !S_ISREG (info.st_mode))
+    {
+        error = "The file is not a regular file";
+        return {};
+    }
+    if (info.st_size > PresetManager::maxExchangeTextBytes)
     {
         error = "The data is too large";
         return {};
     }
 
-    juce::MemoryBlock bytes;
-    juce::FileInputStream stream (file);
-    if (!stream.openedOk() || stream.readIntoMemoryBlock (bytes, PresetManager::maxExchangeTextBytes + 1) >
-                                  PresetManager::maxExchangeTextBytes)
+    juce::MemoryBlock bytes ((size_t)info.st_size + 1);
+    size_t filled = 0;
+    for (;;)
     {
-        error = stream.openedOk() ? "The data is too large" : "The file cannot be read";
+        if (filled == bytes.getSize())
+        {
+            if (filled > (size_t)PresetManager::maxExchangeTextBytes)
+            {
+                error = "The data is too large";
+                return {};
+            }
+            bytes.setSize (juce::jmin (filled * 2 + 4096, (size_t)PresetManager::maxExchangeTextBytes + 1));
+        }
+        const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + filled, bytes.getSize() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            error = "The file cannot be read";
+            return {};
+        }
+        if (got == 0)
+            break;
+        filled += (size_t)got;
+    }
+    if (filled > (size_t)PresetManager::maxExchangeTextBytes)
+    {
+        error = "The data is too large";
         return {};
     }
-    return parseBytes (bytes.getData(), bytes.getSize(), error);
+    return parseBytes (bytes.getData(), filled, error);
 }
 
 bool writeFile (const juce::XmlElement& element, const juce::File& file)

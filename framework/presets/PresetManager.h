@@ -191,6 +191,9 @@ public:
     bool importBank (int index, std::unique_ptr<juce::XmlElement> bankElement, const juce::String& nameHint,
                      bool notify);
     bool insertBankWithPresets (int index, const BankData& bank, bool notify);
+    /** Deletes the bank and puts the element's bank at its index, in one transaction: when the
+        element is refused or anything fails, the old bank stays as it was. */
+    bool replaceBank (int bank, std::unique_ptr<juce::XmlElement> bankElement, bool notify);
 
     bool storePresetContent (int bank, int preset, const juce::MemoryBlock& content, bool notify);
     bool renamePreset (int bank, int preset, const juce::String& name, bool notify);

@@ -221,6 +221,20 @@ bool PresetManager::importBank (int index, std::unique_ptr<juce::XmlElement> ban
     return bank && insertBankWithPresets (index, *bank, notify);
 }
 
+bool PresetManager::replaceBank (int bank, std::unique_ptr<juce::XmlElement> bankElement, bool notify)
+{
+    const juce::ScopedWriteLock sl (lock);
+    if (!canChange_() || !isBankIndex_ (bank))
+        return false;
+    const auto replacement = parseBankXml (std::move (bankElement), {}, 0);
+    if (!replacement)
+        return false;
+    // One transaction: a failing insert brings the deleted bank back.
+    return runChange_ (
+        true,
+        [&] { return deleteBank (bank, notify) && insertBankWithPresets (bank, *replacement, notify); });
+}
+
 //==============================================================================
 // Presets of any layout
 

@@ -1,0 +1,92 @@
+#include "framework/ui/PresetPanelServices.h"
+
+namespace zq
+{
+namespace
+{
+juce::LookAndFeel& lookAndFeelFor (juce::Component* associated)
+{
+    return associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+}
+
+class DesktopServices final : public PresetPanelServices
+{
+public:
+    bool ask (juce::Component* associated, const juce::String& title, const juce::String& message,
+              const juce::String& firstButton, const juce::String& secondButton) override
+    {
+        std::unique_ptr<juce::AlertWindow> window (
+            lookAndFeelFor (associated)
+                .createAlertWindow (title, message, firstButton, secondButton, {},
+                                    juce::MessageBoxIconType::NoIcon, 2, associated));
+        return window->runModalLoop() == 1;
+    }
+
+    void showError (juce::Component* associated, const juce::String& title,
+                    const juce::String& message) override
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::NoIcon)
+                                          .withTitle (title)
+                                          .withMessage (message)
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (associated),
+                                      nullptr);
+    }
+
+    bool promptForText (juce::Component* associated, const juce::String& title, const juce::String& message,
+                        juce::String& text) override
+    {
+        std::unique_ptr<juce::AlertWindow> window (lookAndFeelFor (associated)
+                                                       .createAlertWindow (title, message, {}, {}, {},
+                                                                           juce::MessageBoxIconType::NoIcon,
+                                                                           0, associated));
+        window->addTextEditor ("name", text, {}, false);
+        window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+        window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        if (window->runModalLoop() != 1)
+            return false;
+        text = window->getTextEditorContents ("name");
+        return true;
+    }
+
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start,
+                                 const juce::String& pattern) override
+    {
+        juce::FileChooser chooser (title, start, pattern);
+        return chooser.browseForFileToOpen() ? chooser.getResult() : juce::File();
+    }
+
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& proposed,
+                                 const juce::String& pattern) override
+    {
+        juce::FileChooser chooser (title, proposed, pattern);
+        return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
+    }
+
+    juce::String getClipboardText() override { return juce::SystemClipboard::getTextFromClipboard(); }
+    void setClipboardText (const juce::String& text) override
+    {
+        juce::SystemClipboard::copyTextToClipboard (text);
+    }
+
+    int showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        auto copy = menu;
+        return copy.showMenu (options);
+    }
+
+    void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) override
+    {
+        auto copy = menu;
+        copy.showMenuAsync (options);
+    }
+};
+} // namespace
+
+PresetPanelServices& PresetPanelServices::desktop()
+{
+    static DesktopServices services;
+    return services;
+}
+} // namespace zq

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/presets/PresetManager.h"
+#include "framework/ui/PluginPresetManagerComponent.h"
+#include "framework/ui/PresetPanelServices.h"
+#include "tests/fakes/FakeProduct.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace banktest
+{
+// Answers the panel's questions, prompts, choosers, clipboard and menus from scripts and logs
+// every question and error in the order they came.
+class ScriptedServices : public zq::PresetPanelServices
+{
+public:
+    bool ask (juce::Component*, const juce::String& title, const juce::String& message,
+              const juce::String& first, const juce::String& second) override;
+    void showError (juce::Component*, const juce::String& title, const juce::String& message) override;
+    bool promptForText (juce::Component*, const juce::String& title, const juce::String& message,
+                        juce::String& text) override;
+    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start,
+                                 const juce::String& pattern) override;
+    juce::File chooseFileToSave (const juce::String& title, const juce::File& proposed,
+                                 const juce::String& pattern) override;
+    juce::String getClipboardText() override { return clipboard; }
+    void setClipboardText (const juce::String& text) override
+    {
+        clipboard = clipboardRefuses ? juce::String() : text;
+    }
+    int showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
+    void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
+
+    juce::StringArray log;
+    std::deque<bool> answers; // questions; true when empty
+    std::deque<std::optional<juce::String>>
+        names;                     // prompts: a text typed, or none for Cancel; OK unchanged when empty
+    std::deque<juce::File> chosen; // choosers; nothing chosen when empty
+    juce::String clipboard;
+    bool clipboardRefuses = false;
+    juce::String menuChoice; // the item a modal menu picks, by its text
+    std::optional<juce::PopupMenu> asyncMenu;
+};
+
+// The menu as lines: "Text", "Text (off)", "---", submenu items indented under "Text >".
+juce::StringArray describe (const juce::PopupMenu& menu);
+// Runs the action of the item with that text (submenus searched too); false when there is none.
+bool choose (const juce::PopupMenu& menu, const juce::String& text);
+
+// A core of the fake product and user and factory libraries of their own on temporary files.
+class PanelFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A library on a temporary file: presetsPerBank 0 is variable size.
+    void makeLibrary (int presetsPerBank);
+    std::unique_ptr<zq::PluginPresetManagerComponent> makePanel (int width = 200, int height = 400);
+    // Banks by their presets: "" an empty slot, any other text a preset of that name.
+    void fill (zq::PresetManager&, const std::vector<std::vector<juce::String>>& banks);
+    juce::StringArray namesOf (int bank) const;
+    juce::StringArray bankNames() const;
+    juce::String presetFileText (const juce::String& name) const;
+    juce::String bankFileText (const juce::String& name, const juce::StringArray& presets) const;
+    zq::PreferencesSet& preferences() const;
+
+    qmtest::TemporaryFolder folder;
+    std::unique_ptr<fake::FakeCore> core;
+    std::unique_ptr<zq::PresetManager> library, factory;
+    ScriptedServices services;
+};
+} // namespace banktest
