@@ -227,9 +227,10 @@ void QuibsToolbar::showPresetMenu()
 
 void QuibsToolbar::performPresetLoadOfAdjacent_ (bool next)
 {
-    commands->loadAdjacentPreset (next);
+    if (editor.options.bankMode)
+        performBankModeLoadOfAdjacent_ (next);
+    else
+        commands->loadAdjacentPreset (next);
 }
 
 void QuibsToolbar::popupBurgerMenu_() {}
-
-void QuibsToolbar::showBanksAndPresetsPanel_() {}

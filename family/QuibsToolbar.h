@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class QuibsEditor;
@@ -58,10 +59,19 @@ public:
     void popupBurgerMenu_();
     // Bank mode: the banks-and-presets panel behind the preset button.
     void showBanksAndPresetsPanel_();
+    juce::Component* getBanksAndPresetsPanel() const noexcept { return banksAndPresetsPanel.get(); }
+    juce::Component& getPanelOverlay() noexcept { return panelOverlay; }
+    juce::MouseListener& getPanelOverlayMouseListener() noexcept { return panelOverlayMouseListener; }
+
+    // Bank mode's step to the previous or next accepted slot: within the bank, then through the
+    // other banks with wrap-around, back to the starting slot at most. False: no move.
+    static bool findAdjacentPreset (const zq::PresetManager& library, bool forward, int& bank, int& slot,
+                                    const std::function<bool (int, int)>& accepts);
 
 private:
     void showPresetMenu();
     void performPresetLoadOfAdjacent_ (bool next);
+    void performBankModeLoadOfAdjacent_ (bool next);
     void setUpButton_ (juce::TextButton& button, QuibsButtonLookAndFeel& look, bool listen);
     static void setIcon_ (QuibsButtonLookAndFeel& look, const juce::Path& icon, int placement);
 

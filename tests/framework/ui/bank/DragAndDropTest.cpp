@@ -7,7 +7,7 @@ namespace
 {
 void runPosted()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    banktest::runPostedMessages();
 }
 
 juce::DragAndDropTarget::SourceDetails rowDrag (juce::Component& list, int row, juce::Point<int> at)

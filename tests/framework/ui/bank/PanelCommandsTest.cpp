@@ -99,7 +99,7 @@ TEST_F (PanelFixture, SaveAsksForANameOnAnEmptySlotAndBeforeOverwritingAnotherPr
         services.answers.assign (c.answers.begin(), c.answers.end());
         panel->getPresetListBox().selectRow (c.slot);
         panel->getSaveButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1); // triggerClick is posted
+        banktest::runPostedMessages(); // the click is posted
         EXPECT_EQ (services.log.joinIntoString ("\n"), c.question);
         EXPECT_EQ (namesOf (0).joinIntoString (",", 0, 3), c.afterwards);
         EXPECT_EQ (stored, c.storedCalls);

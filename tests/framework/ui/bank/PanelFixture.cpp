@@ -3,6 +3,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/presets/OutsideXml.h"
 #include "framework/runtime/PreferencesSet.h"
+#include "tests/support/MessageLoop.h"
 
 namespace banktest
 {
@@ -111,6 +112,13 @@ void ScriptedServices::showMenuAsync (const juce::PopupMenu& menu, const juce::P
     asyncMenu = menu;
 }
 
+void runPostedMessages()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    ASSERT_TRUE (qmtest::runMessageLoopUntil ([&delivered] { return delivered; }, 60000));
+}
+
 juce::StringArray describe (const juce::PopupMenu& menu)
 {
     juce::StringArray lines;
@@ -146,6 +154,7 @@ void PanelFixture::SetUp()
 void PanelFixture::TearDown()
 {
     library.reset();
+    replaced.clear();
     factory.reset();
     core.reset();
 }
@@ -159,6 +168,8 @@ void PanelFixture::makeLibrary (int presetsPerBank)
 {
     const auto file = folder.file ("user-" + juce::String (presetsPerBank) + ".db");
     file.deleteFile();
+    if (library != nullptr)
+        replaced.push_back (std::move (library));
     library = std::make_unique<zq::PresetManager> ("Quib MORVIKET", presetsPerBank, file);
     ASSERT_TRUE (zq::PresetManager::createDatabase (file));
     ASSERT_TRUE (library->open (true, false));

@@ -47,6 +47,8 @@ public:
 
 // The menu as lines: "Text", "Text (off)", "---", submenu items indented under "Text >".
 juce::StringArray describe (const juce::PopupMenu& menu);
+// Delivers everything posted so far (the queue is first in, first out).
+void runPostedMessages();
 // Runs the action of the item with that text (submenus searched too); false when there is none.
 bool choose (const juce::PopupMenu& menu, const juce::String& text);
 
@@ -71,6 +73,7 @@ protected:
     qmtest::TemporaryFolder folder;
     std::unique_ptr<fake::FakeCore> core;
     std::unique_ptr<zq::PresetManager> library, factory;
+    std::vector<std::unique_ptr<zq::PresetManager>> replaced; // panels may still refer to them
     ScriptedServices services;
 };
 } // namespace banktest
