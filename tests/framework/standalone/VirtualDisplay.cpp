@@ -32,6 +32,9 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addclose (&actions, fds[0]);
+        // Not the test's output: a program that crashes leaves its server behind, and CTest
+        // would wait for ever on a pipe the server holds open.
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
         const int spawned =
             posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char**> (argv), environ);
