@@ -1,27 +1,15 @@
 // The resource box tool refuses outputs and fonts that would make folders, replace a folder or
 // name a typeface with nothing.
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Run
+qmtest::ToolRun runTool (const juce::StringArray& args)
 {
-    int exitCode;
-    juce::String output;
-};
-
-Run runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command (QM_BOX_TOOL);
-    command.addArray (args);
-    if (!process.start (command))
-        return {-1, "cannot start"};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (120000);
-    return {(int)process.getExitCode(), output};
+    return qmtest::runTool (QM_BOX_TOOL, args);
 }
 } // namespace
 

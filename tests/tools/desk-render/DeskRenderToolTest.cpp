@@ -1,5 +1,6 @@
 // desk-render with hostile WAV files and hostile targets, run as a user runs it.
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,22 +12,9 @@
 
 namespace
 {
-struct Run
+qmtest::ToolRun runTool (const juce::StringArray& args)
 {
-    int exitCode;
-    juce::String output;
-};
-
-Run runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command (QM_DESK_RENDER_TOOL);
-    command.addArray (args);
-    if (!process.start (command))
-        return {-1, "cannot start"};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    return {(int)process.getExitCode(), output};
+    return qmtest::runTool (QM_DESK_RENDER_TOOL, args);
 }
 
 void put32 (std::vector<uint8_t>& b, uint32_t v)

@@ -2,6 +2,7 @@
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ToolRun.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,22 +12,9 @@ namespace
 {
 const juce::File fixture (QM_PRESETDB_FIXTURE);
 
-struct Run
+qmtest::ToolRun runTool (const juce::StringArray& args)
 {
-    int exitCode;
-    juce::String output;
-};
-
-Run runTool (const juce::StringArray& args)
-{
-    juce::ChildProcess process;
-    juce::StringArray command (QM_PRESETDB_TOOL);
-    command.addArray (args);
-    if (!process.start (command))
-        return {-1, "cannot start"};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (30000);
-    return {(int)process.getExitCode(), output};
+    return qmtest::runTool (QM_PRESETDB_TOOL, args);
 }
 
 } // namespace
