@@ -40,6 +40,10 @@ target_compile_definitions(qm_juce PUBLIC
   JUCE_REPORT_APP_USAGE=0
   JUCE_USE_XRANDR=1
   JUCE_USE_XINERAMA=1
+  # Leaked objects and failed assertions (a look-and-feel still in use when it goes, among them)
+  # are reported on stderr in every build type, so the end-to-end run sees them.
+  JUCE_CHECK_MEMORY_LEAKS=1
+  JUCE_LOG_ASSERTIONS=1
   DONT_SET_USING_JUCE_NAMESPACE=1)
 
 # Re-export what the module targets give their users (module availability, include folders).

@@ -86,7 +86,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int spawned =
             posix_spawnp (&pid, "openbox", &actions, nullptr, const_cast<char**> (argv), environ);
         posix_spawn_file_actions_destroy (&actions);
@@ -101,9 +101,17 @@ public:
             running = hasCheckProperty();
             if (running)
                 break;
-            if (waitpid (pid, nullptr, WNOHANG) == pid)
+            if (int status = 0; waitpid (pid, &status, WNOHANG) == pid)
             {
                 pid = -1; // it ended: say so now rather than after the time-out
+                fprintf (stderr, "openbox ended (status %d):\n", status);
+                if (FILE* log = fopen (logFile.c_str(), "r"))
+                {
+                    char line[512];
+                    while (fgets (line, sizeof line, log) != nullptr)
+                        fputs (line, stderr);
+                    fclose (log);
+                }
                 return;
             }
             usleep (100 * 1000);
@@ -117,6 +125,7 @@ public:
             kill (pid, SIGTERM);
             waitpid (pid, nullptr, 0);
         }
+        unlink (logFile.c_str());
     }
 
     bool running = false;
@@ -136,6 +145,7 @@ private:
     }
 
     pid_t pid = -1;
+    const std::string logFile = "/tmp/qm-openbox-" + std::to_string (getpid()) + ".log";
 };
 } // namespace
 
