@@ -1,6 +1,8 @@
 #include "product/engine/Core.h"
 
 #include "framework/plugin/PluginResources.h"
+// The one place the engine reaches into the editor: it makes it.
+#include "product/editor/Editor.h"
 
 namespace
 {
@@ -52,7 +54,8 @@ Core::Core()
 
 std::unique_ptr<juce::Component> Core::createEditorContent()
 {
-    // The product editor takes this place once its asset boxes are installed.
+    if (Editor::checkAssets())
+        return std::make_unique<Editor> (this);
     return createErrorMessageLabel (
         "Error loading graphic resources.\n\nTo fix the issue, please re-install\n"
         "Quib MORVIKET ver. 1.2.5");

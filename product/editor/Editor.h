@@ -1,0 +1,160 @@
+#pragma once
+
+#include "family/QuibsEditor.h"
+#include "framework/runtime/PreferencesSet.h"
+#include "framework/runtime/ScaledImage.h"
+#include "framework/ui/CaredSlidersLinker.h"
+#include "framework/ui/PaintableComponent.h"
+#include "framework/ui/ParameterRadioCarer.h"
+#include "framework/ui/ParameterSliderCarer.h"
+#include "framework/ui/ParameterSpriteCarer.h"
+#include "framework/ui/ParameterSwitchCarer.h"
+#include "framework/ui/ParameterValueMenuCarer.h"
+#include "framework/ui/ProSlider.h"
+#include "framework/ui/RichTextButton.h"
+#include "framework/ui/box/SpriteComponent.h"
+#include "product/editor/AssetCatalogue.h"
+#include "product/editor/MeterAnimation.h"
+#include "product/editor/PanelLayout.h"
+
+#include <array>
+#include <memory>
+
+class Core;
+class QuibsToolbar;
+
+/** The desk's editor content: one of the three console panels (by "console_model") beside the
+    tape machine, the common switches, the toolbar along the top and the preferences panel in its
+    hidden window. Every widget is drawn from an asset box and bound to its parameter by a carer;
+    a 20 ms timer moves the seven needles and turns the reels. Made only when checkAssets()
+    passes. Message thread. */
+class Editor : public QuibsEditor, public zq::PaintableWithDelegate::Delegate, public EditorAssetCheck
+{
+public:
+    /** A widget and the carer that binds it; the carer goes first. */
+    template <typename Widget, typename Carer>
+    struct Cared
+    {
+        std::unique_ptr<Widget> widget;
+        std::unique_ptr<Carer> carer;
+    };
+
+    using Knob = Cared<zq::ProSlider, zq::ParameterSliderCarer>;
+    using Radio = Cared<zq::RichTextButton, zq::ParameterRadioCarer>;
+    using Switch = Cared<zq::RichTextButton, zq::ParameterSwitchCarer>;
+    using Sprite = Cared<zq::box::SpriteComponent, zq::ParameterSpriteCarer>;
+    using ValueMenu = Cared<zq::RichTextButton, zq::ParameterValueMenuCarer>;
+
+    /** A meter face, its carer and the needle that sits in it. */
+    struct Meter
+    {
+        std::unique_ptr<zq::box::SpriteComponent> face;
+        std::unique_ptr<zq::ParameterSpriteCarer> carer;
+        std::unique_ptr<zq::box::SpriteComponent> needle;
+    };
+
+    struct ConsolePanel
+    {
+        zq::ScaledImage background;
+        std::unique_ptr<zq::PaintableComponent> panel;
+        Knob inputTrim, mixLevel;
+        Radio inputVu, inputPpm, outputVu, outputPpm;
+        Meter inputMeter, outputMeter;
+        Sprite inputVuLed, inputPpmLed, outputVuLed, outputPpmLed; // n80 only
+        ValueMenu model;
+    };
+
+    struct TapePanel
+    {
+        zq::ScaledImage background;
+        std::unique_ptr<zq::PaintableComponent> panel;
+        Knob recLevel, playLevel, tapeSpeed, bias, wowFlutter;
+        Switch tapePower;
+        Sprite tapePowerLed;
+        Switch linkLevels;
+        Sprite linkLevelsLed;
+        std::unique_ptr<zq::CaredSlidersLinker> linker;
+        Radio sourceInput, sourceOutput, modeVu, modePpm;
+        Meter tapeMeter;
+        std::unique_ptr<zq::box::SpriteComponent> leftReel, rightReel;
+        desk::ReelAnimation reels;
+        std::unique_ptr<juce::MouseListener> wheelsHelper;
+        uint32_t lastActiveTime = 0;
+    };
+
+    explicit Editor (Core* core);
+    ~Editor() override;
+
+    /** The needle frame (36..256) for a level in dB on table 0 tape, 1 n80, 2 S4000, 3 T88. */
+    static int vuMeterFrame (int table, float levelDb) { return desk::needleFrameFor (table, levelDb); }
+
+    // juce::Component
+    void paint (juce::Graphics& g) override;
+    // QuibsEditor
+    juce::Rectangle<int> getScribbleArea() override;
+    juce::Component* getPreferencesComponent() override;
+    zq::box::Box* getScribbleBox() override;
+    void update() override;
+    void timerCallback (int timerId) override;
+    void updateContent (const juce::var& unused) override;
+    // zq::PaintableWithDelegate::Delegate
+    void paintComponent (juce::Component& component, juce::Graphics& g) override;
+
+    /** 0 S4000, 1 n80, 2 T88, as "console_model" counts. */
+    const ConsolePanel& getConsolePanel (int model) const { return *consolePanels[(size_t)model]; }
+    const TapePanel& getTapePanel() const noexcept { return tape; }
+    QuibsToolbar* getToolbar() const noexcept { return toolbar.get(); }
+
+    /** The moving parts' tick, also for tests: what timer 0 does every 20 ms. */
+    void tickMetersAndReels (uint32_t now, uint32_t approximateNow);
+
+private:
+    class ConsoleSelector;
+    class WheelsAnimationPreferenceHelper;
+
+    struct PreferenceToggle
+    {
+        std::unique_ptr<juce::ToggleButton> button;
+        std::unique_ptr<zq::PreferencesSet::SwitchCarer> carer;
+    };
+
+    void addBackgroundPanel_ (std::unique_ptr<zq::PaintableComponent>& panel, zq::ScaledImage& background,
+                              desk::Rect bounds, const zq::ScaledImage& frame);
+    void addConsoleWidget_ (ConsolePanel& record, const desk::PanelWidget& row);
+    void addTapeWidget_ (const desk::PanelWidget& row);
+    void addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
+    void addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
+    void addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row);
+    void addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row);
+    void addNeedle_ (Meter& meter, const desk::PanelWidget& row);
+    void addRadioButton_ (juce::Component& parent, Radio& pair, const desk::PanelWidget& row);
+    void addSwitch_ (juce::Component& parent, Switch& pair, const desk::PanelWidget& row);
+    void addValueMenuButton_ (juce::Component& parent, ValueMenu& pair, const desk::PanelWidget& row);
+    void addPreferenceToggle_ (juce::Component& parent, PreferenceToggle& toggle, const juce::String& caption,
+                               int preferenceId, juce::Rectangle<int> bounds);
+    void buildPreferencesPanel_();
+    void tickReels_ (uint32_t now, uint32_t approximateNow);
+
+    Core& deskCore;
+
+    TapePanel tape;
+    ConsolePanel n80, s4000, t88;
+    std::array<ConsolePanel*, 3> consolePanels{&s4000, &n80, &t88};
+    Switch micPre, tolerance, consolePower;
+    std::unique_ptr<ConsoleSelector> consoleSelector;
+    std::unique_ptr<QuibsToolbar> toolbar;
+
+    // The preferences group.
+    std::unique_ptr<juce::Component> preferencesPanel;
+    std::unique_ptr<PreferencesWindow> preferencesWindow;
+    juce::ComponentBoundsConstrainer preferencesConstrainer;
+    std::array<PreferenceToggle, 5> preferenceToggles;
+    std::unique_ptr<juce::Label> calibrationCaption;
+    std::unique_ptr<juce::ComboBox> calibrationComboBox;
+    std::unique_ptr<zq::PreferencesSet::ComboBoxCarer> calibrationCarer;
+    std::unique_ptr<juce::Label> zoomCaption;
+    std::unique_ptr<juce::ComboBox> zoomComboBox;
+    std::unique_ptr<zq::PreferencesSet::ComboBoxCarer> zoomCarer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Editor)
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "framework/plugin/PluginResources.h"
+#include "product/editor/Editor.h"
+#include "product/engine/Core.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace editortest
+{
+// The built data, asset boxes included, installed into a temporary system folder once for the
+// whole program: the editor's box folder is set once per process.
+class InstalledData
+{
+public:
+    static InstalledData& get()
+    {
+        static InstalledData data;
+        return data;
+    }
+
+    juce::File systemFolder() const { return folder.get().getChildFile ("system/Brisvane/Quib MORVIKET"); }
+    juce::File userFolder() const { return folder.get().getChildFile ("user/Brisvane/Quib MORVIKET"); }
+
+private:
+    InstalledData()
+    {
+        const juce::File built (QM_DATA_DIR);
+        systemFolder().createDirectory();
+        for (const auto* name : {"installation-info.xml", "box_main.bin", "factory-presets.db"})
+            built.getChildFile (name).copyFileTo (systemFolder().getChildFile (name));
+        built.getChildFile ("assets_box").copyDirectoryTo (systemFolder().getChildFile ("assets_box"));
+        setenv ("QUIB_USER_DATA_BASE", folder.get().getChildFile ("user").getFullPathName().toRawUTF8(), 1);
+        setenv ("QUIB_SYSTEM_DATA_BASE", folder.get().getChildFile ("system").getFullPathName().toRawUTF8(),
+                1);
+    }
+
+    qmtest::TemporaryFolder folder;
+};
+
+// A desk core and its editor, as the window makes them.
+struct DeskEditor
+{
+    DeskEditor()
+    {
+        InstalledData::get();
+        core = std::make_unique<Core>();
+        EXPECT_TRUE (Editor::checkAssets());
+        editor = std::make_unique<Editor> (core.get());
+    }
+    ~DeskEditor()
+    {
+        editor.reset();
+        core.reset();
+    }
+
+    zq::PluginSetup& setup() const { return *core->getSetup(); }
+    int index (const char* id) const { return setup().getParameterIndex ({0, id}); }
+    void setIndexValue (const char* id, float normalised)
+    {
+        core->setParameterNormalisedValue ({0, id}, normalised, true, nullptr);
+    }
+
+    std::unique_ptr<Core> core;
+    std::unique_ptr<Editor> editor;
+};
+} // namespace editortest
