@@ -4,6 +4,36 @@
 
 namespace zq
 {
+namespace
+{
+// Each point's pixel is the mean of the scale x scale pixels it covers (premultiplied, so the
+// mean is exact for any alpha), which is what drawing the dense image at 1 / scale approximates.
+juce::Image averagedDown (const juce::Image& dense, int scale, juce::Rectangle<int> bounds)
+{
+    const auto source = dense.convertedToFormat (juce::Image::ARGB);
+    juce::Image result (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    const auto count = static_cast<juce::uint32> (scale * scale);
+    for (int y = 0; y < bounds.getHeight(); ++y)
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            juce::uint32 sum[4] = {0, 0, 0, 0};
+            for (int dy = 0; dy < scale; ++dy)
+            {
+                const auto* row = in.getLinePointer (y * scale + dy) + x * scale * in.pixelStride;
+                for (int dx = 0; dx < scale; ++dx)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += row[dx * in.pixelStride + c];
+            }
+            auto* pixel = out.getPixelPointer (x, y);
+            for (int c = 0; c < 4; ++c)
+                pixel[c] = static_cast<juce::uint8> ((sum[c] + count / 2) / count);
+        }
+    return result;
+}
+} // namespace
+
 ScaledImage::ScaledImage (const juce::Image& newImage, int newScale)
     : image (newImage)
 {
@@ -18,6 +48,19 @@ ScaledImage::ScaledImage (const juce::Image& newImage, int newScale)
     const auto height = static_cast<float> (image.getHeight()) / divisor;
     bounds = {0, 0, static_cast<int> (width), static_cast<int> (height)};
     exactBounds = {0.0f, 0.0f, width, height};
+    if (scale > 1 && !bounds.isEmpty())
+        pointDensityCopy = std::make_shared<PointDensityCopy>();
+}
+
+const juce::Image* ScaledImage::pointDensityImage_ (juce::Graphics& g) const
+{
+    if (pointDensityCopy == nullptr ||
+        std::abs (g.getInternalContext().getPhysicalPixelScaleFactor() - 1.0f) > 1.0e-4f)
+        return nullptr;
+    auto& copy = pointDensityCopy->image;
+    if (!copy.isValid())
+        copy = averagedDown (image, effectiveScale_(), bounds);
+    return &copy;
 }
 
 ScaledImage ScaledImage::fromStream (juce::InputStream& stream, int scale)
@@ -29,6 +72,11 @@ void ScaledImage::drawAt (juce::Graphics& g, int x, int y) const
 {
     if (!image.isValid())
         return;
+    if (const auto* pointImage = pointDensityImage_ (g))
+    {
+        g.drawImageAt (*pointImage, x, y, false);
+        return;
+    }
     const auto s = effectiveScale_();
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / static_cast<float> (s)));
@@ -40,6 +88,13 @@ void ScaledImage::drawRegion (juce::Graphics& g, juce::Rectangle<int> destinatio
 {
     if (!image.isValid())
         return;
+    if (const auto* pointImage = pointDensityImage_ (g))
+    {
+        g.drawImage (*pointImage, destination.getX(), destination.getY(), destination.getWidth(),
+                     destination.getHeight(), source.getX(), source.getY(), source.getWidth(),
+                     source.getHeight(), false);
+        return;
+    }
     const auto k = effectiveScale_();
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / static_cast<float> (k)));

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
+
 namespace zq
 {
 /** An image with its density: `scale` image pixels per point (1 standard, 2 double resolution).
@@ -41,6 +43,16 @@ private:
     // A name without a usable density (scale 0) is measured and drawn pixel for point rather
     // than divided by zero.
     int effectiveScale_() const noexcept { return scale > 0 ? scale : 1; }
+    // Where a dense image is drawn pixel for point (a standard display, no zoom), resampling it
+    // on every repaint costs more than all else the editor draws: such drawing uses a copy at
+    // one pixel per point instead, made on first need and shared by every copy of the record.
+    const juce::Image* pointDensityImage_ (juce::Graphics& g) const;
+
+    struct PointDensityCopy
+    {
+        juce::Image image;
+    };
+    std::shared_ptr<PointDensityCopy> pointDensityCopy;
 
     juce::Image image;
     int scale = 0;

@@ -126,3 +126,35 @@ TEST (ScaledImage, FromStreamDecodesOrGivesTheEmptyRecord)
     EXPECT_EQ (failed.getBounds(), juce::Rectangle<int>());
 }
 } // namespace
+
+TEST (ScaledImage, PixelForPointDrawingShowsTheMeanOfEachPointsPixelsAndZoomKeepsTheDenseOne)
+{
+    // Each point of a 2x image is a 2 x 2 block of one white and three black opaque pixels.
+    juce::Image source (juce::Image::ARGB, 4, 2, true);
+    source.clear (source.getBounds(), juce::Colours::black);
+    source.setPixelAt (0, 0, juce::Colours::white);
+    source.setPixelAt (2, 0, juce::Colours::white);
+    const zq::ScaledImage image (source, 2);
+    const zq::ScaledImage copy = image; // copies share what they draw with
+
+    juce::Image canvas (juce::Image::ARGB, 2, 1, true);
+    {
+        juce::Graphics g (canvas);
+        copy.drawAt (g, 0, 0);
+    }
+    for (int x = 0; x < 2; ++x)
+    {
+        EXPECT_EQ (canvas.getPixelAt (x, 0).getAlpha(), 255) << x;
+        EXPECT_NEAR (canvas.getPixelAt (x, 0).getRed(), 64, 1) << x; // (255 + 0 + 0 + 0) / 4
+    }
+
+    // Zoomed to twice the size, the dense pixels show through one for one.
+    juce::Image zoomed (juce::Image::ARGB, 4, 2, true);
+    {
+        juce::Graphics g (zoomed);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        image.drawAt (g, 0, 0);
+    }
+    EXPECT_EQ (zoomed.getPixelAt (0, 0).getRed(), 255);
+    EXPECT_EQ (zoomed.getPixelAt (1, 0).getRed(), 0);
+}
