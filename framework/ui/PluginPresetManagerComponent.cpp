@@ -25,13 +25,6 @@ PresetManager* resourcesFactoryLibrary()
     return resources != nullptr ? resources->getFactoryPresetManager() : nullptr;
 }
 
-// A closed or missing library answers as an empty one.
-PresetManager& orEmpty (PresetManager* library)
-{
-    static PresetManager none ({}, 0, {});
-    return library != nullptr ? *library : none;
-}
-
 juce::Colour colourFrom (const juce::Component& component, int id)
 {
     return component.findColour (id, true);
@@ -66,7 +59,7 @@ PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& 
                                                             PresetPanelServices& servicesToUse)
     : ComponentContainer (name, true, true)
     , core (coreToUse)
-    , userLibrary (&orEmpty (user))
+    , userLibrary (user)
     , factoryLibrary (factory)
     , services (servicesToUse)
 {
@@ -75,6 +68,12 @@ PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& 
 
 void PluginPresetManagerComponent::build_ (int flags)
 {
+    // Without resources the panel works on a library that stays closed: empty lists, no changes.
+    if (userLibrary == nullptr)
+    {
+        closedLibrary = std::make_unique<PresetManager> (juce::String(), 0, juce::File());
+        userLibrary = closedLibrary.get();
+    }
     setColour (rowBackgroundColourId, juce::Colours::transparentBlack);
     setColour (rowNameColourId, juce::Colours::black);
     setColour (rowNumberColourId, juce::Colours::black);
@@ -89,7 +88,7 @@ void PluginPresetManagerComponent::build_ (int flags)
     bankModel.setDelegate (this);
     presetModel.setDelegate (this);
 
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
 
     auto newLabel = std::make_unique<juce::Label> ("loadedPresetLabel", "Last Loaded Preset");
     newLabel->setTooltip ("This is the name of the latest loaded preset");
@@ -170,7 +169,7 @@ PluginPresetManagerComponent::~PluginPresetManagerComponent()
 //==============================================================================
 bool PluginPresetManagerComponent::variableSize_() const
 {
-    return orEmpty (userLibrary).getPresetsPerBank() <= 0;
+    return userLibrary->getPresetsPerBank() <= 0;
 }
 
 int PluginPresetManagerComponent::numFactoryBanks_() const
@@ -196,7 +195,7 @@ int PluginPresetManagerComponent::selectedPreset_() const
 
 int PluginPresetManagerComponent::bankIndexOfId_ (juce::int64 bankId) const
 {
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     const juce::ScopedReadLock sl (library.getLock());
     for (int bank = 0; bank < library.getNumBanks(); ++bank)
         if (library.getBankId (bank) == bankId)
@@ -213,7 +212,7 @@ void PluginPresetManagerComponent::setShowFlags (bool shouldShow)
 //==============================================================================
 void PluginPresetManagerComponent::rebuildBankRows()
 {
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     bankRows.clearQuick();
     const auto count = library.isOpen() ? library.getNumBanks() : 0;
     for (int bank = 0; bank < count; ++bank)
@@ -239,7 +238,7 @@ void PluginPresetManagerComponent::rebuildBankRows()
 
 void PluginPresetManagerComponent::rebuildPresetRows()
 {
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     const auto bank = presetModel.shownBank;
     presetRows.clearQuick();
     if (bank >= 0)
@@ -266,7 +265,7 @@ void PluginPresetManagerComponent::storePresetIds_()
 {
     // A closed library knows no ids any more (it announces its closing once closed): what was
     // stored while it was open stays.
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     if (!library.isOpen())
         return;
     juce::Array<juce::var> ids;
@@ -288,7 +287,7 @@ void PluginPresetManagerComponent::saveSelectionState()
 
 void PluginPresetManagerComponent::restoreSelectionState()
 {
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     selectedPresetOfBank.clearQuick();
     const auto count = library.isOpen() ? library.getNumBanks() : 0;
     selectedPresetOfBank.insertMultiple (0, -1, count);
@@ -406,7 +405,7 @@ void PluginPresetManagerComponent::paintBankRow (juce::Graphics& g, int bank, in
                                                  bool selected, bool, int)
 {
     const int sel = selected ? 0x20 : 0;
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     g.setColour (colourFrom (*bankList, rowBackgroundColourId + sel));
     g.fillRect (0, 0, width, height);
     g.setColour (colourFrom (*bankList, rowNumberColourId + sel));
@@ -419,7 +418,7 @@ void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, 
                                                    int height, bool selected, bool)
 {
     const int sel = selected ? 0x20 : 0;
-    auto& library = orEmpty (userLibrary);
+    auto& library = *userLibrary;
     const auto empty = library.isPresetEmpty (bank, preset);
     const auto text = empty ? juce::String ("<empty>") : library.getPresetName (bank, preset);
     const auto alpha = empty ? 0.5f : 1.0f;
@@ -616,7 +615,7 @@ void PluginPresetManagerComponent::listBoxItemClickedTwiceSlowly (ListBoxModelPr
     else if (&model == &presetModel && juce::isPositiveAndBelow (row, presetRows.size()))
     {
         const auto bank = presetModel.shownBank, preset = presetRows[row];
-        if (isPresetUsable (bank, preset) && !orEmpty (userLibrary).isPresetEmpty (bank, preset))
+        if (isPresetUsable (bank, preset) && !userLibrary->isPresetEmpty (bank, preset))
             renamePreset (bank, preset);
     }
 }
@@ -676,7 +675,7 @@ void PluginPresetManagerComponent::returnKeyPressed (ListBoxModelProxy& model, i
         const auto bank = presetModel.shownBank, preset = presetRows[row];
         if (!isPresetUsable (bank, preset))
             unusablePresetActivated (bank, preset);
-        else if (!orEmpty (userLibrary).isPresetEmpty (bank, preset))
+        else if (!userLibrary->isPresetEmpty (bank, preset))
             loadPresetWithConfirmation (bank, preset);
     }
 }

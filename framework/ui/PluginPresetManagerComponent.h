@@ -211,6 +211,7 @@ private:
     juce::File chooseExportFile_ (const juce::String& name, const juce::String& extension);
     void writeExport_ (std::unique_ptr<juce::XmlElement> element, const juce::File& file);
 
+    std::unique_ptr<PresetManager> closedLibrary;
     PresetManager* userLibrary = nullptr;
     PresetManager* factoryLibrary = nullptr;
     PresetPanelServices& services;

@@ -190,3 +190,20 @@ TEST_F (PanelFixture, PresetButtonsShareTheirRowFromTheRight)
     const auto panel = makePanel (0, 300);
     EXPECT_EQ (panel->getPresetListBox().getBounds(), juce::Rectangle<int>());
 }
+
+TEST_F (PanelFixture, WithoutALibraryTheListsStayEmptyAndCommandsChangeNothing)
+{
+    zq::PluginPresetManagerComponent panel ("panel", *core, 0, nullptr, nullptr, services);
+    panel.setSize (200, 400);
+    EXPECT_EQ (panel.getBankRows().size(), 0);
+    EXPECT_EQ (panel.getShownBank(), -1);
+    panel.createNewBank (-1);
+    panel.getAddBankButton().triggerClick();
+    panel.getLoadButton().triggerClick();
+    banktest::runPostedMessages();
+    services.clipboard = bankFileText ("b", {"p"});
+    panel.pasteBank (-1);
+    EXPECT_EQ (services.log[services.log.size() - 1],
+               "error Invalid bank|The clipboard content is not a valid bank for this product");
+    EXPECT_EQ (panel.getBankRows().size(), 0);
+}
