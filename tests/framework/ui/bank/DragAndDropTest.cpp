@@ -172,3 +172,35 @@ TEST_F (PanelFixture, RowsDraggedWithinTheirListMoveTheirBankOrPreset)
     EXPECT_EQ (namesOf (2).joinIntoString (","), "p0,p5,p1,p2,p3,p4");
     EXPECT_EQ (presets.getDropRow(), -1);
 }
+
+TEST_F (PanelFixture, TheMarkerIsALineBetweenRowsOrAnOutlineAroundAFixedSlot)
+{
+    fill (*library, {{"a", "b"}, {"c"}});
+    const auto panel = makePanel();
+    auto& banks = panel->getBankListBox();
+    const auto h = banks.getRowHeight();
+    const auto marker = juce::Colours::yellow;
+
+    banks.updateBankDropRow (5, h + h / 2 + 1); // lower half of row 1: after it
+    ASSERT_EQ (banks.getDropRow(), 2);
+    auto image = banks.createComponentSnapshot (banks.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (50, 2 * h), marker);
+    EXPECT_EQ (image.getPixelAt (50, 2 * h - 1), marker);
+    EXPECT_NE (image.getPixelAt (50, 2 * h + 3), marker);
+    EXPECT_NE (image.getPixelAt (50, h), marker);
+    banks.fileDragExit ({});
+    image = banks.createComponentSnapshot (banks.getLocalBounds());
+    EXPECT_NE (image.getPixelAt (50, 2 * h), marker);
+
+    // Fixed slots, files from outside: the slot under the pointer is outlined.
+    makeLibrary (4);
+    fill (*library, {{"a", "b"}});
+    const auto fixed = makePanel();
+    auto& slots = fixed->getPresetListBox();
+    slots.fileDragMove ({"/x/a.qkp"}, 5, h + 2);
+    ASSERT_EQ (slots.getDropRow(), 1);
+    image = slots.createComponentSnapshot (slots.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (50, h), marker);
+    EXPECT_EQ (image.getPixelAt (50, 2 * h - 1), marker);
+    EXPECT_NE (image.getPixelAt (50, h + h / 2), marker);
+}
