@@ -123,6 +123,9 @@ void QuibsToolbar::setIcon_ (QuibsButtonLookAndFeel& look, const juce::Path& ico
 
 void QuibsToolbar::setUpButton_ (juce::TextButton& button, QuibsButtonLookAndFeel& look, bool listen)
 {
+    // JUCE captions a button with its name until told otherwise: the icon buttons have none.
+    if (button.getButtonText() == button.getName())
+        button.setButtonText ({});
     button.setLookAndFeel (&look);
     if (listen)
         button.addListener (this);
