@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 class DisplayEnvironment : public ::testing::Environment
@@ -12,8 +15,12 @@ class DisplayEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager())
-            << "Xvfb or openbox could not be started";
+        // A failed assertion here would mark every test skipped, which CTest counts as no failure.
+        if (!qmtest::ensureVirtualDisplayWithWindowManager())
+        {
+            std::fprintf (stderr, "Xvfb or openbox could not be started\n");
+            std::exit (1);
+        }
     }
 };
 

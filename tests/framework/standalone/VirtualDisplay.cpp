@@ -50,7 +50,8 @@ public:
         std::string number;
         pollfd waitFor{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll (&waitFor, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+        // The server answers within a second on a quiet machine; a loaded one may take far longer.
+        while (poll (&waitFor, 1, 30000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close (fds[0]);
 

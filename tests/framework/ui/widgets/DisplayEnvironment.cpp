@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 // The whole program runs on its own Xvfb, started before anything asks JUCE for the desktop.
@@ -15,7 +18,12 @@ public:
         // As a standalone application does: JUCE handles X errors (a missing window manager's
         // atoms) instead of Xlib ending the program on them.
         juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
-        ASSERT_TRUE (qmtest::ensureVirtualDisplay()) << "Xvfb could not be started";
+        // A failed assertion here would mark every test skipped, which CTest counts as no failure.
+        if (!qmtest::ensureVirtualDisplay())
+        {
+            std::fprintf (stderr, "Xvfb could not be started\n");
+            std::exit (1);
+        }
     }
 };
 
