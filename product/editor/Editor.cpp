@@ -46,6 +46,16 @@ juce::Rectangle<int> toJuce (desk::Rect r)
     return {r.x, r.y, r.width, r.height};
 }
 
+// A widget made, placed at its rectangle and shown in its parent.
+template <typename Widget, typename... Arguments>
+std::unique_ptr<Widget> placed (juce::Component& parent, desk::Rect bounds, Arguments&&... arguments)
+{
+    auto widget = std::make_unique<Widget> (std::forward<Arguments> (arguments)...);
+    widget->setBounds (toJuce (bounds));
+    parent.addAndMakeVisible (*widget);
+    return widget;
+}
+
 zq::ParameterId idOf (const desk::PanelWidget& row)
 {
     return {0, row.parameterId != nullptr ? row.parameterId : ""};
@@ -243,11 +253,8 @@ void Editor::addTapeWidget_ (const desk::PanelWidget& row)
         addNeedle_ (tape.tapeMeter, row);
     else if (name == "leftReel" || name == "rightReel")
     {
-        auto reel = std::make_unique<zq::box::SpriteComponent> (
-            desk::getAssetBox (row.box), zq::box::Box::PreloadFrames::afterFirstRequest);
-        reel->setBounds (toJuce (row.bounds));
-        parent.addAndMakeVisible (*reel);
-        (name == "leftReel" ? tape.leftReel : tape.rightReel) = std::move (reel);
+        (name == "leftReel" ? tape.leftReel : tape.rightReel) = placed<zq::box::SpriteComponent> (
+            parent, row.bounds, desk::getAssetBox (row.box), zq::box::Box::PreloadFrames::afterFirstRequest);
     }
     else if (name == "recLevel")
         addKnob_ (parent, tape.recLevel, row);
@@ -284,12 +291,7 @@ void Editor::addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWid
     zq::ProSlider::Options options;
     options.restoreMousePositionAfterDrag = true;
     options.lookAndFeel = desk::getKnobLook (row.box);
-    pair = {};
-    pair.widget = std::make_unique<zq::ProSlider> (row.parameterId, options);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
-    pair.carer = std::make_unique<zq::ParameterSliderCarer> (deskCore, idOf (row), *pair.widget);
-    pair.carer->update();
+    addSlider_ (parent, pair, row, options);
 }
 
 void Editor::addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row)
@@ -297,10 +299,14 @@ void Editor::addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWi
     zq::ProSlider::Options options;
     options.sliderStyle = juce::Slider::LinearVertical;
     options.lookAndFeel = desk::getFaderLook (row.box);
+    addSlider_ (parent, pair, row, options);
+}
+
+void Editor::addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
+                         const zq::ProSlider::Options& options)
+{
     pair = {};
-    pair.widget = std::make_unique<zq::ProSlider> (row.parameterId, options);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
+    pair.widget = placed<zq::ProSlider> (parent, row.bounds, row.parameterId, options);
     pair.carer = std::make_unique<zq::ParameterSliderCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->update();
 }
@@ -308,12 +314,10 @@ void Editor::addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWi
 void Editor::addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row)
 {
     pair = {};
-    pair.widget = std::make_unique<zq::box::SpriteComponent> (desk::getAssetBox (row.box),
-                                                              zq::box::Box::PreloadFrames::afterFirstRequest);
+    pair.widget = placed<zq::box::SpriteComponent> (parent, row.bounds, desk::getAssetBox (row.box),
+                                                    zq::box::Box::PreloadFrames::afterFirstRequest);
     pair.widget->setName (row.parameterId);
     pair.widget->setInterceptsMouseClicks (false, false);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
     pair.carer = std::make_unique<zq::ParameterSpriteCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->setInverted (row.look == desk::Look::invertedSprite);
     pair.carer->update();
@@ -346,9 +350,7 @@ void Editor::addRadioButton_ (juce::Component& parent, Radio& pair, const desk::
     options.radioGroupId = juce::String (row.parameterId).hashCode();
     options.lookAndFeel = desk::getSwitchLook (row.box, 0);
     pair = {};
-    pair.widget = std::make_unique<zq::RichTextButton> (row.parameterId, options);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
+    pair.widget = placed<zq::RichTextButton> (parent, row.bounds, row.parameterId, options);
     pair.carer =
         std::make_unique<zq::ParameterRadioCarer> (deskCore, idOf (row), row.radioValue, *pair.widget);
     pair.carer->update();
@@ -360,9 +362,7 @@ void Editor::addSwitch_ (juce::Component& parent, Switch& pair, const desk::Pane
     options.clickingTogglesState = true;
     options.lookAndFeel = desk::getSwitchLook (row.box, row.look == desk::Look::switchUpDown ? 2 : 0);
     pair = {};
-    pair.widget = std::make_unique<zq::RichTextButton> (row.parameterId, options);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
+    pair.widget = placed<zq::RichTextButton> (parent, row.bounds, row.parameterId, options);
     pair.carer = std::make_unique<zq::ParameterSwitchCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->update();
 }
@@ -372,9 +372,7 @@ void Editor::addValueMenuButton_ (juce::Component& parent, ValueMenu& pair, cons
     zq::RichTextButton::Options options;
     options.lookAndFeel = desk::getButtonLook (row.box);
     pair = {};
-    pair.widget = std::make_unique<zq::RichTextButton> (row.parameterId, options);
-    pair.widget->setBounds (toJuce (row.bounds));
-    parent.addAndMakeVisible (*pair.widget);
+    pair.widget = placed<zq::RichTextButton> (parent, row.bounds, row.parameterId, options);
     pair.carer = std::make_unique<zq::ParameterValueMenuCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->setMenuLookAndFeel (popupLook());
     pair.carer->setMenuTargetComponent (pair.widget.get());

@@ -124,6 +124,8 @@ private:
     void addTapeWidget_ (const desk::PanelWidget& row);
     void addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
     void addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
+    void addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
+                     const zq::ProSlider::Options& options);
     void addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row);
     void addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row);
     void addNeedle_ (Meter& meter, const desk::PanelWidget& row);
