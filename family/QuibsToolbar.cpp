@@ -103,6 +103,7 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
 
     setIcon_ (burgerLookAndFeel, QuibsToolbarIcons::burger(), juce::RectanglePlacement::centred);
     setUpButton_ (burgerButton, burgerLookAndFeel, false);
+    burgerMenu = std::make_unique<QuibsBurgerMenu> (*this);
     burgerButton.onClick = [this] { popupBurgerMenu_(); };
 }
 
@@ -236,4 +237,10 @@ void QuibsToolbar::performPresetLoadOfAdjacent_ (bool next)
         commands->loadAdjacentPreset (next);
 }
 
-void QuibsToolbar::popupBurgerMenu_() {}
+void QuibsToolbar::popupBurgerMenu_()
+{
+    // Alt as it is now, read from the keyboard rather than from the last event.
+    const bool altDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAltDown();
+    burgerMenu->createMenu (altDown).showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&burgerButton));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "family/QuibsABWidgetsCarer.h"
+#include "family/QuibsBurgerMenu.h"
 #include "family/QuibsButtonLookAndFeel.h"
 #include "family/QuibsPresetCommands.h"
 #include "framework/presets/PresetManager.h"
@@ -55,8 +56,9 @@ public:
     QuibsEditor& getEditor() const noexcept { return editor; }
     const juce::String& getManualFile() const noexcept { return manualFile; }
 
-    // The burger menu, made afresh on every click.
+    // The burger menu, made afresh on every click and shown without waiting.
     void popupBurgerMenu_();
+    QuibsBurgerMenu& getBurgerMenu() noexcept { return *burgerMenu; }
     // Bank mode: the banks-and-presets panel behind the preset button.
     void showBanksAndPresetsPanel_();
     juce::Component* getBanksAndPresetsPanel() const noexcept { return banksAndPresetsPanel.get(); }
@@ -114,6 +116,7 @@ private:
 
     QuibsButtonLookAndFeel burgerLookAndFeel;
     juce::TextButton burgerButton{"burger menu"};
+    std::unique_ptr<QuibsBurgerMenu> burgerMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibsToolbar)
 };
