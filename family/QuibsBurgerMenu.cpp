@@ -163,8 +163,9 @@ QuibsBurgerMenuConditions QuibsBurgerMenu::readConditions (bool altDown)
 
 juce::PopupMenu QuibsBurgerMenu::createMenu (bool altDown)
 {
+    const auto items = buildBurgerMenuItems (readConditions (altDown));
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    // The paste acts on the state checked now, never on what the clipboard holds later.
+    // The paste acts on the state checked just now, never on what the clipboard holds later.
     const auto state = pastable;
     const std::function<juce::PopupMenu (const std::vector<QuibsBurgerMenuItem>&)> makeMenu =
         [&] (const std::vector<QuibsBurgerMenuItem>& items)
@@ -203,7 +204,7 @@ juce::PopupMenu QuibsBurgerMenu::createMenu (bool altDown)
         }
         return menu;
     };
-    return makeMenu (buildBurgerMenuItems (readConditions (altDown)));
+    return makeMenu (items);
 }
 
 void QuibsBurgerMenu::perform (QuibsBurgerAction action)

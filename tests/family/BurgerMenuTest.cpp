@@ -591,16 +591,29 @@ TEST_F (BurgerFixture, AddScribblePutsANewNoteInTheMiddleOfTheArea)
     EXPECT_FLOAT_EQ (note.height, 29.5f);
 }
 
-TEST_F (BurgerFixture, TheMenuIsBuiltWithItsActionsAndOpensFromTheButton)
+TEST_F (BurgerFixture, TheMenuIsBuiltWithItsActionsAndPastesWhatItChecked)
 {
+    setRecLevel (0.2f);
     desktop->clipboard = hostStateText();
     auto popup = menu().createMenu (false);
+    desktop->clipboard = "changed after the menu opened";
     juce::StringArray texts;
+    std::function<void()> paste;
     for (juce::PopupMenu::MenuItemIterator it (popup); it.next();)
-        texts.add (it.getItem().text + (it.getItem().isEnabled ? "" : " off") +
-                   (it.getItem().action != nullptr ? " acts" : ""));
+    {
+        const auto& item = it.getItem();
+        texts.add (item.text + (item.isEnabled ? "" : " off") + (item.action != nullptr ? " acts" : ""));
+        if (item.text == "Paste current state")
+            paste = item.action;
+    }
     EXPECT_EQ (texts, juce::StringArray ({"Ver. 1.2.5 (App, Intel 64-bit, #2403) acts", "Audio settings acts",
                                           "Add Scribble acts", "", "Copy current state acts",
                                           "Paste current state acts"}));
+    ASSERT_TRUE (paste != nullptr);
+    setRecLevel (0.8f);
+    core.setDirty (false, true);
+    popup = {}; // the menu goes before its action runs, as JUCE's asynchronous menu does
+    paste();
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([this] { return std::abs (recLevel() - 0.2f) < 1e-4f; }));
 }
 } // namespace
