@@ -59,7 +59,11 @@ const juce::Image* ScaledImage::pointDensityImage_ (juce::Graphics& g) const
         return nullptr;
     auto& copy = pointDensityCopy->image;
     if (!copy.isValid())
+    {
+        if (++pointDensityCopy->draws < 2)
+            return nullptr;
         copy = averagedDown (image, effectiveScale_(), bounds);
+    }
     return &copy;
 }
 

@@ -44,13 +44,15 @@ private:
     // than divided by zero.
     int effectiveScale_() const noexcept { return scale > 0 ? scale : 1; }
     // Where a dense image is drawn pixel for point (a standard display, no zoom), resampling it
-    // on every repaint costs more than all else the editor draws: such drawing uses a copy at
-    // one pixel per point instead, made on first need and shared by every copy of the record.
+    // on every repaint costs more than all else the editor draws: an image drawn so a second
+    // time (a panel behind a moving needle) is drawn from a copy at one pixel per point, shared by
+    // every copy of the record. One drawn once (most knob frames) costs no copy.
     const juce::Image* pointDensityImage_ (juce::Graphics& g) const;
 
     struct PointDensityCopy
     {
         juce::Image image;
+        int draws = 0;
     };
     std::shared_ptr<PointDensityCopy> pointDensityCopy;
 

@@ -129,32 +129,34 @@ TEST (ScaledImage, FromStreamDecodesOrGivesTheEmptyRecord)
 
 TEST (ScaledImage, PixelForPointDrawingShowsTheMeanOfEachPointsPixelsAndZoomKeepsTheDenseOne)
 {
-    // Each point of a 2x image is a 2 x 2 block of one white and three black opaque pixels.
-    juce::Image source (juce::Image::ARGB, 4, 2, true);
+    // Each point of a 3x image is a 3 x 3 block, opaque black but for its white top-left pixel:
+    // the point is the mean of all nine (255 / 9), where resampling would take only some of them.
+    juce::Image source (juce::Image::ARGB, 6, 3, true);
     source.clear (source.getBounds(), juce::Colours::black);
     source.setPixelAt (0, 0, juce::Colours::white);
-    source.setPixelAt (2, 0, juce::Colours::white);
-    const zq::ScaledImage image (source, 2);
+    source.setPixelAt (3, 0, juce::Colours::white);
+    const zq::ScaledImage image (source, 3);
     const zq::ScaledImage copy = image; // copies share what they draw with
 
     juce::Image canvas (juce::Image::ARGB, 2, 1, true);
+    for (int draw = 0; draw < 2; ++draw) // an image drawn again is drawn from the copy
     {
         juce::Graphics g (canvas);
-        copy.drawAt (g, 0, 0);
+        (draw == 0 ? image : copy).drawAt (g, 0, 0);
     }
     for (int x = 0; x < 2; ++x)
     {
         EXPECT_EQ (canvas.getPixelAt (x, 0).getAlpha(), 255) << x;
-        EXPECT_NEAR (canvas.getPixelAt (x, 0).getRed(), 64, 1) << x; // (255 + 0 + 0 + 0) / 4
+        EXPECT_NEAR (canvas.getPixelAt (x, 0).getRed(), 28, 1) << x;
     }
 
-    // Zoomed to twice the size, the dense pixels show through one for one.
-    juce::Image zoomed (juce::Image::ARGB, 4, 2, true);
+    // Zoomed to three times the size, the dense pixels show through one for one.
+    juce::Image zoomed (juce::Image::ARGB, 6, 3, true);
     {
         juce::Graphics g (zoomed);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
+        g.addTransform (juce::AffineTransform::scale (3.0f));
         image.drawAt (g, 0, 0);
     }
     EXPECT_EQ (zoomed.getPixelAt (0, 0).getRed(), 255);
-    EXPECT_EQ (zoomed.getPixelAt (1, 0).getRed(), 0);
+    EXPECT_EQ (zoomed.getPixelAt (1, 1).getRed(), 0);
 }
