@@ -8,6 +8,7 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
+#include "tests/framework/standalone/VirtualDisplay.h"
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Screenshot.h"
@@ -74,6 +75,7 @@ juce::Colour at (const juce::Image& shot, juce::Point<int> screen)
 
 TEST (QuibsGallery, TheFamilyLooksOnScreen)
 {
+    ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()) << "openbox could not be started";
     producttest::InstalledProduct installed;
     auto resources = zq::createPluginResources();
     ASSERT_NE (resources, nullptr);

@@ -7,6 +7,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/InterfaceTeardown.h"
 #include "framework/ui/SnowWhiteTheme.h"
+#include "tests/framework/standalone/VirtualDisplay.h"
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
@@ -268,6 +269,7 @@ struct PreferencesLikeWindow : juce::DocumentWindow
 
 TEST_F (QuibsLooks, DocumentWindowTitleBarActiveAndInactiveOnBothSides)
 {
+    ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()); // an active window needs one
     auto* look = QuibsDocumentWindowLookAndFeel::getInstance();
     ASSERT_NE (look, nullptr);
     struct Case

@@ -86,8 +86,8 @@ public:
         const char* argv[] = {"openbox", "--sm-disable", nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen (&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen (&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         const int spawned =
             posix_spawnp (&pid, "openbox", &actions, nullptr, const_cast<char**> (argv), environ);
         posix_spawn_file_actions_destroy (&actions);

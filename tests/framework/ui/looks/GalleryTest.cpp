@@ -7,6 +7,7 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
+#include "tests/framework/standalone/VirtualDisplay.h"
 #include "tests/framework/standalone/fake/FakeProduct.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Screenshot.h"
@@ -76,6 +77,7 @@ juce::DialogWindow* findDialog (const juce::String& title)
 
 TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
 {
+    ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()) << "openbox could not be started";
     juce::JUCEApplicationBase::createInstance = &zq::createStandaloneApplication;
     qmtest::TemporaryFolder userBase;
     setenv (zq::platform::userDataBaseVariable, userBase.get().getFullPathName().toRawUTF8(), 1);
