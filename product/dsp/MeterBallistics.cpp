@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +15,21 @@ constexpr float vuAttack = 0.023f, ppmAttack = 0.0014f;
 constexpr float twoPi = 6.2831855f;
 
 // 2*pi/(2.5 * attack time): 109.27278900146484 for VU, 1795.1959228515625 for PPM.
+uint64_t packSmoothing (float b, float a)
+{
+    uint32_t bits[2];
+    std::memcpy (&bits[0], &b, sizeof b);
+    std::memcpy (&bits[1], &a, sizeof a);
+    return (static_cast<uint64_t> (bits[1]) << 32) | bits[0];
+}
+
+void unpackSmoothing (uint64_t word, float& b, float& a)
+{
+    const auto low = static_cast<uint32_t> (word), high = static_cast<uint32_t> (word >> 32);
+    std::memcpy (&b, &low, sizeof b);
+    std::memcpy (&a, &high, sizeof a);
+}
+
 float smoothingWcFor (float attackSeconds)
 {
     return twoPi / (2.5f * attackSeconds);
@@ -50,9 +66,9 @@ void MeterBallistics::computeCoefficients_ (float smoothingWc)
     // The smoothing is a bilinear first-order low-pass at the block rate, designed in double.
     const double K = 2.0 * blockRate;
     const double wc = smoothingWc;
-    b0.store (static_cast<float> (wc / (K + wc)), relaxed);
-    b1.store (static_cast<float> (wc / (K + wc)), relaxed);
-    a1.store (static_cast<float> ((K - wc) / (K + wc)), relaxed);
+    smoothing.store (
+        packSmoothing (static_cast<float> (wc / (K + wc)), static_cast<float> ((K - wc) / (K + wc))),
+        relaxed);
     releaseCoefficient.store (1.0f - std::pow (nearlyE, -1.0f / (sampleRate * releaseTime)), relaxed);
 }
 
@@ -111,8 +127,9 @@ float MeterBallistics::processFrame_ (Magnitude magnitudeOf)
 
 float MeterBallistics::smooth_()
 {
-    const float out =
-        b0.load (relaxed) * envelope + b1.load (relaxed) * previousInput + a1.load (relaxed) * previousOutput;
+    float b = 0.0f, a = 0.0f;
+    unpackSmoothing (smoothing.load (relaxed), b, a);
+    const float out = b * envelope + b * previousInput + a * previousOutput;
     previousInput = envelope;
     previousOutput = out;
     level.store (out, relaxed);
@@ -222,7 +239,6 @@ void MeterBallistics::reset()
 
 void MeterBallistics::getSmoothing (float& outB0, float& outB1, float& outA1) const
 {
-    outB0 = b0.load (relaxed);
-    outB1 = b1.load (relaxed);
-    outA1 = a1.load (relaxed);
+    unpackSmoothing (smoothing.load (relaxed), outB0, outA1);
+    outB1 = outB0;
 }

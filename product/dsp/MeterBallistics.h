@@ -3,6 +3,7 @@
 #include "product/dsp/FrameBuffer.h"
 
 #include <atomic>
+#include <cstdint>
 
 // The meters' dB reading of a level: 20*log10(level), floored at -10000 below 1e-4 (and for a
 // level that is not a number), never -inf or NaN.
@@ -67,7 +68,10 @@ private:
     std::atomic<float> attackCoefficient{0.0f};
     float blockRate = 1378.125f;
     float previousInput = 0.0f, previousOutput = 0.0f;
-    std::atomic<float> b0{0.0f}, b1{0.0f}, a1{0.0f};
+    // The smoothing's coefficients change together (a mode switch on the message thread while a
+    // frame runs): b0 (which b1 equals) and a1 travel as one 64-bit word, so a frame never mixes
+    // one mode's gain with the other's feedback.
+    std::atomic<uint64_t> smoothing{0};
     float releaseTime = 0.67f;
     std::atomic<float> releaseCoefficient{0.0f};
     std::atomic<float> level{1e-6f};
