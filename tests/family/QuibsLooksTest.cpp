@@ -11,6 +11,7 @@
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Sanitizers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -269,6 +270,11 @@ struct PreferencesLikeWindow : juce::DocumentWindow
 
 TEST_F (QuibsLooks, DocumentWindowTitleBarActiveAndInactiveOnBothSides)
 {
+#if defined(QM_SANITIZER_OWNS_LIBC)
+    // Activation waits on the window manager, which a sanitizer build's loaded machine starves
+    // past any bound; the release run checks it, as it does the galleries.
+    GTEST_SKIP() << "window activation is checked in the release run";
+#endif
     ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()); // an active window needs one
     auto* look = QuibsDocumentWindowLookAndFeel::getInstance();
     ASSERT_NE (look, nullptr);
