@@ -20,6 +20,8 @@ namespace
 constexpr const char* presetFilePattern = "*.qkp";
 constexpr const char* presetFileExtension = ".qkp";
 constexpr float newScribbleHeight = 29.5f;
+constexpr const char* unwrittenFilesText = "These files could not be written:";
+constexpr size_t maxFileNameBytes = 255; // what ext4, APFS and most other file systems take
 
 zq::PreferencesSet* preferences()
 {
@@ -83,12 +85,29 @@ std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& text,
     return root;
 }
 
+juce::String presetFileNameFor (const juce::String& presetName)
+{
+    // JUCE's legal-file-name rule drops the separators and reserved characters but keeps
+    // control characters and line breaks, which a name from another program may hold.
+    juce::String printable;
+    for (auto c : presetName)
+        if (c >= 0x20 && !(c >= 0x7f && c < 0xa0) && c != 0x2028 && c != 0x2029)
+            printable += c;
+    auto name = juce::File::createLegalFileName (printable);
+    if (name.isEmpty())
+        name = "Untitled";
+    const auto extensionBytes = juce::String (presetFileExtension).getNumBytesAsUTF8();
+    while (name.getNumBytesAsUTF8() + extensionBytes > maxFileNameBytes)
+        name = name.dropLastCharacters (1);
+    return name + presetFileExtension;
+}
+
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty)
 {
     auto name = sourcePresetName.isEmpty() ? juce::String ("Untitled") : sourcePresetName;
     if (dirty)
         name << " (modified)";
-    return juce::File::createLegalFileName (name) + presetFileExtension;
+    return presetFileNameFor (name);
 }
 
 bool writePresetFile (const juce::XmlElement& element, const juce::File& file)
@@ -110,7 +129,8 @@ void QuibsBurgerDesktop::setClipboardText (const juce::String& text)
 
 void QuibsBurgerDesktop::showInformation (const juce::String& title, const juce::String& text)
 {
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, text);
+    // As the operating system's plain box: JUCE's stand-in for it draws an icon half outside.
+    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text);
 }
 
 void QuibsBurgerDesktop::launchChooser (const Chooser& request, ChooserDone done)
@@ -262,10 +282,17 @@ void QuibsBurgerMenu::copyVersion()
                               "Version information has been copied to the clipboard");
 }
 
-void QuibsBurgerMenu::openManual()
+void QuibsBurgerMenu::openWithDesktop_ (const juce::String& path)
 {
     // Through the desktop's handler with the path as one argument: the file is opened, never run.
-    zq::platform::openWithDesktop (toolbar.getManualFile());
+    // When there is no handler to hand it to, the user hears of it instead of nothing happening.
+    if (!zq::platform::openWithDesktop (path))
+        toolbar.showMessage ("Open error", "Unable to open \"" + path + "\"", "OK");
+}
+
+void QuibsBurgerMenu::openManual()
+{
+    openWithDesktop_ (toolbar.getManualFile());
 }
 
 void QuibsBurgerMenu::togglePreferences()
@@ -289,13 +316,13 @@ void QuibsBurgerMenu::openAudioSettings()
 void QuibsBurgerMenu::revealUserData()
 {
     if (auto* resources = zq::PluginResources::getInstance())
-        zq::platform::openWithDesktop (resources->getUserFolder().getFullPathName());
+        openWithDesktop_ (resources->getUserFolder().getFullPathName());
 }
 
 void QuibsBurgerMenu::revealApplicationFolder()
 {
     const auto application = juce::File::getSpecialLocation (juce::File::currentApplicationFile);
-    zq::platform::openWithDesktop (application.getParentDirectory().getFullPathName());
+    openWithDesktop_ (application.getParentDirectory().getFullPathName());
 }
 
 void QuibsBurgerMenu::addScribble()
@@ -352,11 +379,11 @@ void QuibsBurgerMenu::rememberFolder_ (const juce::File& folder)
         set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(), true, true);
 }
 
-void QuibsBurgerMenu::reportUnwritten_ (const juce::StringArray& paths)
+void QuibsBurgerMenu::reportFailures_ (const juce::String& title, const juce::String& lead,
+                                       const juce::StringArray& names)
 {
-    if (!paths.isEmpty())
-        toolbar.showMessage ("Export error",
-                             "These files could not be written:\n" + paths.joinIntoString ("\n"), "OK");
+    if (!names.isEmpty())
+        toolbar.showMessage (title, lead + "\n" + names.joinIntoString ("\n"), "OK");
 }
 
 void QuibsBurgerMenu::exportCurrentState()
@@ -386,7 +413,7 @@ void QuibsBurgerMenu::writeCurrentState (const juce::File& file)
     data.productName = library != nullptr ? library->getProductName() : juce::String();
     const auto element = zq::PresetManager::createPresetXml (data, false);
     if (element == nullptr || !writePresetFile (*element, file))
-        reportUnwritten_ ({file.getFullPathName()});
+        reportFailures_ ("Export error", unwrittenFilesText, {file.getFullPathName()});
 }
 
 void QuibsBurgerMenu::exportAllPresets()
@@ -400,15 +427,17 @@ void QuibsBurgerMenu::exportAllPresets()
         toolbar.getPresetCommands().savePreset();
     }
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    desktop->launchChooser ({"Choose destination directory",
-                             getImportExportFolder(),
-                             {},
-                             juce::FileBrowserComponent::canSelectDirectories},
-                            [weak] (const juce::Array<juce::File>& chosen)
-                            {
-                                if (weak != nullptr && !chosen.isEmpty() && chosen.getFirst().isDirectory())
-                                    weak->getBurgerMenu().writeAllPresets (chosen.getFirst());
-                            });
+    desktop->launchChooser (
+        {"Choose destination directory",
+         getImportExportFolder(),
+         {},
+         // JUCE's chooser needs a mode besides what may be chosen.
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories},
+        [weak] (const juce::Array<juce::File>& chosen)
+        {
+            if (weak != nullptr && !chosen.isEmpty() && chosen.getFirst().isDirectory())
+                weak->getBurgerMenu().writeAllPresets (chosen.getFirst());
+        });
 }
 
 void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
@@ -424,8 +453,7 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
         {
             if (library->isPresetEmpty (bank, slot))
                 continue;
-            const auto file = folder.getChildFile (
-                juce::File::createLegalFileName (library->getPresetName (bank, slot)) + presetFileExtension);
+            const auto file = folder.getChildFile (presetFileNameFor (library->getPresetName (bank, slot)));
             if (file.exists())
             {
                 const bool overwrite = toolbar.askYesNo (
@@ -442,7 +470,7 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
             if (!writePresetFile (*element, file))
                 unwritten.add (file.getFullPathName());
         }
-    reportUnwritten_ (unwritten);
+    reportFailures_ ("Export error", unwrittenFilesText, unwritten);
 }
 
 void QuibsBurgerMenu::importPresets()
@@ -459,8 +487,12 @@ void QuibsBurgerMenu::importPresets()
                             });
 }
 
-void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& files)
+void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& chosen)
 {
+    // A chooser may answer a file twice (a select-all while it is still listing the folder).
+    juce::Array<juce::File> files;
+    for (const auto& file : chosen)
+        files.addIfNotAlreadyThere (file);
     if (files.isEmpty())
         return;
     rememberFolder_ (files.getFirst().getParentDirectory());
@@ -468,6 +500,7 @@ void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& files)
     if (library == nullptr)
         return;
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
+    juce::StringArray refused;
     for (const auto& file : files)
     {
         // Read as capped text and checked before parsing: FIFOs, devices, entities and oversized
@@ -491,10 +524,13 @@ void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& files)
                 "Import preset", "Replace existing preset \"" + preset->name + "\"", "Yes", "No");
             if (weak == nullptr)
                 return;
-            if (replace)
-                library->putPreset (false, 0, slot, *preset, true);
+            if (replace && !library->putPreset (false, 0, slot, *preset, true))
+                refused.add (preset->name);
         }
-        else
-            library->putPreset (true, 0, -1, *preset, true);
+        else if (!library->putPreset (true, 0, -1, *preset, true))
+            refused.add (preset->name);
     }
+    // A refused store leaves the library and the menu as they were; as with an export, the user
+    // is told once which presets did not arrive.
+    reportFailures_ ("Import error", "The preset library could not store these presets:", refused);
 }

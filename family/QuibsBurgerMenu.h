@@ -72,8 +72,13 @@ std::vector<QuibsBurgerMenuItem> buildBurgerMenuItems (const QuibsBurgerMenuCond
 std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& clipboardText,
                                                       const zq::PluginCatalog& catalog);
 
-// The file name "Current state" proposes: the source preset's name ("Untitled" without one),
-// " (modified)" when dirty, made legal, with ".qkp".
+// A preset's name as the name of its ".qkp" file in a folder, never a path: control characters
+// and line breaks dropped, made legal by JUCE's rule, "Untitled" when nothing is left, cut to
+// what a file system takes (255 bytes), with ".qkp".
+juce::String presetFileNameFor (const juce::String& presetName);
+
+// The file name "Current state" proposes: the source preset's name ("Untitled" without one)
+// with " (modified)" when dirty, as presetFileNameFor makes it.
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty);
 
 // Writes a preset element as a ".qkp" document whole: into a temporary file beside the target
@@ -97,6 +102,7 @@ public:
     virtual ~QuibsBurgerDesktop() = default;
     virtual juce::String getClipboardText();
     virtual void setClipboardText (const juce::String& text);
+    // Shows an informational message box with one OK button and no icon; returns at once.
     virtual void showInformation (const juce::String& title, const juce::String& text);
     // Shows the chooser and returns at once; `done` runs on the message thread once it is closed,
     // with nothing chosen when it was cancelled.
@@ -140,14 +146,17 @@ public:
     void setDesktop (std::unique_ptr<QuibsBurgerDesktop> desktop);
     QuibsBurgerDesktop& getDesktop() { return *desktop; }
 
-    // The parts of the choosers' completions, for whoever has files already.
+    // The parts of the choosers' completions, for whoever has files already. A file given
+    // more than once is read once.
     void writeCurrentState (const juce::File& file);
     void writeAllPresets (const juce::File& folder);
     void readPresetFiles (const juce::Array<juce::File>& files);
 
 private:
     void rememberFolder_ (const juce::File& folder);
-    void reportUnwritten_ (const juce::StringArray& paths);
+    void openWithDesktop_ (const juce::String& path);
+    void reportFailures_ (const juce::String& title, const juce::String& lead,
+                          const juce::StringArray& names);
 
     QuibsToolbar& toolbar;
     std::unique_ptr<QuibsBurgerDesktop> desktop;

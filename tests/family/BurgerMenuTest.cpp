@@ -205,6 +205,28 @@ TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
         juce::StringArray ({"Copied to the clipboard|Version information has been copied to the clipboard"}));
 }
 
+TEST (BurgerDesktop, TheInformationBoxIsPlainWithOneOkButton)
+{
+    QuibsBurgerDesktop desktop;
+    desktop.showInformation ("Copied to the clipboard",
+                             "Version information has been copied to the clipboard");
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE (qmtest::runMessageLoopUntil (
+        [&box]
+        {
+            if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+                box = dynamic_cast<juce::AlertWindow*> (modal);
+            return box != nullptr;
+        }));
+    // JUCE's stand-in for the native box draws an icon reaching past its top and left edges.
+    EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::NoIcon);
+    EXPECT_EQ (box->getName(), "Copied to the clipboard");
+    EXPECT_EQ (box->getNumButtons(), 1);
+    juce::Component::SafePointer<juce::Component> gone (box);
+    box->exitModalState (0);
+    EXPECT_TRUE (qmtest::runMessageLoopUntil ([&gone] { return gone == nullptr; }));
+}
+
 TEST_F (BurgerFixture, TheConditionsComeFromTheEditorAndItsPreferences)
 {
     setPreference (QuibsResources::showScribblesPreference, false);
@@ -340,6 +362,45 @@ TEST (ExportFileName, TheProposalNamesTheSourceAndItsStateAsALegalName)
     EXPECT_EQ (proposeExportFileName ({}, false), "Untitled.qkp");
     EXPECT_EQ (proposeExportFileName ("Warm Tape", false), "Warm Tape.qkp");
     EXPECT_EQ (proposeExportFileName ("A/B: \"lo\" *mix?", true), "AB lo mix (modified).qkp");
+    EXPECT_EQ (proposeExportFileName ("two\nlines", false), "twolines.qkp");
+}
+
+TEST (ExportFileName, ANameFromOutsideBecomesOneLegalFileInTheFolderNeverAPath)
+{
+    const juce::String e_acute = juce::String::charToString ((juce::juce_wchar)0xe9); // two bytes
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        {"a plain name", "Warm Tape", "Warm Tape.qkp"},
+        {"up a folder", "../x", "..x.qkp"},
+        {"a folder of its own", "a/b", "ab.qkp"},
+        {"from the root", "/etc/passwd", "etcpasswd.qkp"},
+        {"only a line break", "\n", "Untitled.qkp"},
+        {"line breaks", "one\ntwo\r\n", "onetwo.qkp"},
+        {"control characters", juce::String ("a\tb") + juce::String::charToString (1) + "c\x1f\x7f",
+         "abc.qkp"},
+        {"C1 controls and line separators",
+         "x" + juce::String::charToString (0x85) + juce::String::charToString (0x2028) + "y", "xy.qkp"},
+        {"this folder", ".", "..qkp"},
+        {"the parent folder", "..", "...qkp"},
+        {"empty", "", "Untitled.qkp"},
+        {"very long", juce::String::repeatedString ("x", 1000),
+         juce::String::repeatedString ("x", 128) + ".qkp"},
+        {"very long in two-byte characters", juce::String::repeatedString (e_acute, 200),
+         juce::String::repeatedString (e_acute, 125) + ".qkp"},
+    };
+    const juce::File folder ("/tmp/exports");
+    for (const auto& c : cases)
+    {
+        const auto fileName = presetFileNameFor (c.name);
+        EXPECT_EQ (fileName, c.expected) << c.what;
+        EXPECT_EQ (folder.getChildFile (fileName).getParentDirectory(), folder) << c.what;
+        EXPECT_LE (fileName.getNumBytesAsUTF8(), 255u) << c.what;
+    }
 }
 
 TEST_F (BurgerFixture, TheCurrentStateIsExportedAsAPresetOfThisProductAndItsFolderKept)
@@ -425,7 +486,7 @@ TEST_F (BurgerFixture, AllPresetsAreExportedAskingAboutEachFileThatExists)
     menu().perform (QuibsBurgerAction::exportAllPresets);
     ASSERT_EQ (desktop->pending.size(), 1u);
     EXPECT_EQ (desktop->pending.front().first.title, "Choose destination directory");
-    EXPECT_EQ (desktop->pending.front().first.flags, 8);
+    EXPECT_EQ (desktop->pending.front().first.flags, 9) << "folders, in open mode";
     dialogs->answers = {"no", "yes"};
     choose ({out});
 
@@ -436,6 +497,36 @@ TEST_F (BurgerFixture, AllPresetsAreExportedAskingAboutEachFileThatExists)
     EXPECT_TRUE (out.getChildFile ("One.qkp").loadFileAsString().contains ("name=\"One\""));
     EXPECT_TRUE (out.getChildFile ("Three.qkp").existsAsFile());
     EXPECT_EQ (preference (QuibsResources::importExportDirectoryPreference), out.getFullPathName());
+}
+
+TEST_F (BurgerFixture, AllPresetsWithHostileNamesAreWrittenInsideTheChosenFolderOnly)
+{
+    for (const auto* name : {"../escape", "line\nbreak", "..", "tab\there"})
+        addPreset (name);
+    const auto out = folder.file ("nest/all");
+    out.createDirectory();
+    const auto filesUnder = [] (const juce::File& root)
+    {
+        juce::StringArray paths;
+        for (const auto& file : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            paths.add (file.getRelativePathFrom (root));
+        paths.sort (false);
+        return paths;
+    };
+    const auto before = filesUnder (folder.get());
+
+    menu().writeAllPresets (out);
+    juce::StringArray outside, inside;
+    for (const auto& path : filesUnder (folder.get()))
+        (path.startsWith ("nest/all/") ? inside : outside).add (path);
+    EXPECT_EQ (outside, before) << "nothing written or made beside the chosen folder";
+    for (const auto& path : inside)
+        EXPECT_FALSE (path.fromFirstOccurrenceOf ("nest/all/", false, false).containsChar ('/')) << path;
+    for (const auto* name :
+         {"nest/all/..escape.qkp", "nest/all/linebreak.qkp", "nest/all/...qkp", "nest/all/tabhere.qkp"})
+        EXPECT_TRUE (inside.contains (name)) << name;
+    EXPECT_TRUE (out.getChildFile ("linebreak.qkp").loadFileAsString().contains ("line&#10;break"));
+    EXPECT_TRUE (dialogs->asked.isEmpty());
 }
 
 TEST_F (BurgerFixture, ExportingAllFromADirtyStoredPresetSavesFirstOrStops)
@@ -494,6 +585,56 @@ TEST_F (BurgerFixture, ImportAppendsNewNamesAsksAboutExistingOnesAndSkipsWhatIsN
     expected.add ("Fresh");
     EXPECT_EQ (presetNames(), expected);
     EXPECT_EQ (preference (QuibsResources::importExportDirectoryPreference), folder.get().getFullPathName());
+}
+
+TEST_F (BurgerFixture, AFileTheChooserRepeatsIsImportedOnceAndTheSameNameStillAsks)
+{
+    zq::PresetData data;
+    data.name = "Twice";
+    data.productName = library().getProductName();
+    core.getStateBinary (data.content, zq::PluginCore::presetState);
+    const auto once = folder.file ("twice.qkp");
+    const auto sameName = folder.file ("other.qkp");
+    for (const auto& file : {once, sameName})
+        ASSERT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), file));
+    auto expected = presetNames();
+    expected.add ("Twice");
+
+    menu().perform (QuibsBurgerAction::importPresets);
+    dialogs->answers = {"no"};
+    choose ({once, once, sameName, once});
+    EXPECT_EQ (presetNames(), expected);
+    EXPECT_EQ (dialogs->asked,
+               juce::StringArray ({"ask Import preset|Replace existing preset \"Twice\"|Yes|No"}))
+        << "asked about the other file only";
+}
+
+TEST_F (BurgerFixture, PresetsTheLibraryRefusesToStoreAreNamedOnce)
+{
+    addPreset ("Existing");
+    const auto write = [this] (const juce::String& file, const juce::String& name)
+    {
+        zq::PresetData data;
+        data.name = name;
+        data.productName = library().getProductName();
+        core.getStateBinary (data.content, zq::PluginCore::presetState);
+        const auto target = folder.file (file);
+        EXPECT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), target));
+        return target;
+    };
+    const auto fresh = write ("fresh.qkp", "Fresh");
+    const auto existing = write ("existing.qkp", "Existing");
+    const auto before = presetNames();
+    library().close();
+    ASSERT_TRUE (library().open (false, true)) << "read-only: every store is refused";
+
+    dialogs->answers = {"yes"};
+    menu().readPresetFiles ({fresh, existing});
+    EXPECT_EQ (presetNames(), before);
+    EXPECT_EQ (dialogs->asked,
+               juce::StringArray ({"ask Import preset|Replace existing preset \"Existing\"|Yes|No",
+                                   "show Import error|The preset library could not store these "
+                                   "presets:\nFresh\nExisting|OK"}));
 }
 
 TEST_F (BurgerFixture, ImportNeverResolvesEntitiesNorReadsFromFifos)
@@ -559,6 +700,68 @@ TEST_F (BurgerFixture, ManualAndRevealGoThroughTheDesktopOpenerWithOneArgument)
     manualToolbar.getBurgerMenu().perform (QuibsBurgerAction::openManual);
     EXPECT_EQ (opener.waitForLog(), qmtest::FakeDesktopOpener::logOf (manual.getFullPathName()));
     EXPECT_FALSE (folder.file ("ran").exists()) << "the manual is opened, never run";
+    EXPECT_TRUE (dialogs->asked.isEmpty()) << "a hand-over says nothing";
+}
+
+// PATH names only an empty folder while the object lives: no desktop opener to be found.
+class NoDesktopOpener
+{
+public:
+    NoDesktopOpener()
+        : previousPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        setenv ("PATH", folder.get().getFullPathName().toRawUTF8(), 1);
+    }
+    ~NoDesktopOpener() { setenv ("PATH", previousPath.toRawUTF8(), 1); }
+    NoDesktopOpener (const NoDesktopOpener&) = delete;
+    NoDesktopOpener& operator= (const NoDesktopOpener&) = delete;
+
+private:
+    qmtest::TemporaryFolder folder;
+    juce::String previousPath;
+};
+
+TEST_F (BurgerFixture, AHandOverTheDesktopCannotTakeIsToldWithItsPath)
+{
+    const auto manual = folder.file ("The Manual.pdf");
+    manual.replaceWithText ("%PDF");
+    struct ManualEditor : familytest::TestEditor
+    {
+        ManualEditor (QuibsCore& core, zq::box::Box* b, const juce::File& manualFile)
+            : TestEditor (core, b)
+        {
+            const_cast<Options&> (options) = options.withManualFile (manualFile);
+        }
+    };
+    ManualEditor manualEditor (core, &box, manual);
+    QuibsToolbar manualToolbar (manualEditor);
+    auto scripted = std::make_unique<familytest::ScriptedDialogs>();
+    auto& told = scripted->asked;
+    manualToolbar.setDialogs (std::move (scripted));
+    ASSERT_TRUE (manualToolbar.getBurgerMenu().readConditions (false).manualSet)
+        << "the item shows whatever the desktop can do";
+
+    struct Case
+    {
+        QuibsBurgerAction action;
+        juce::String path;
+    };
+    const Case cases[] = {
+        {QuibsBurgerAction::openManual, manual.getFullPathName()},
+        {QuibsBurgerAction::revealUserData, installed.userFolder().getFullPathName()},
+        {QuibsBurgerAction::revealApplicationFolder,
+         juce::File::getSpecialLocation (juce::File::currentApplicationFile)
+             .getParentDirectory()
+             .getFullPathName()},
+    };
+    NoDesktopOpener noOpener;
+    for (const auto& c : cases)
+    {
+        told.clear();
+        manualToolbar.getBurgerMenu().perform (c.action);
+        EXPECT_EQ (told, juce::StringArray ({"show Open error|Unable to open \"" + c.path + "\"|OK"}))
+            << c.path;
+    }
 }
 
 TEST_F (BurgerFixture, AChooserThatEndsAfterTheEditorWentDoesNothing)
