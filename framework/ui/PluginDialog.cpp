@@ -39,8 +39,14 @@ void PluginDialog::inputAttemptWhenModal()
             const auto target = under->getTopLevelComponent()->getScreenBounds();
             const auto own = getScreenBounds();
             if (target.isEmpty() || own.isEmpty() || !target.intersects (own))
-                setTopLeftPosition (target.getX() + target.getWidth() / 2 - own.getWidth() / 2,
-                                    target.getY() + target.getHeight() / 2 - own.getHeight() / 2);
+            {
+                const juce::Point<int> centred (target.getX() + target.getWidth() / 2 - own.getWidth() / 2,
+                                                target.getY() + target.getHeight() / 2 - own.getHeight() / 2);
+                // Both rectangles are in screen coordinates; the window's own position is in its
+                // own scale, which the zoom of the editor it belongs to sets.
+                const auto screenToOwn = desktop.getGlobalScaleFactor() / getDesktopScaleFactor();
+                setTopLeftPosition ((centred.toFloat() * screenToOwn).roundToInt());
+            }
         }
     }
     toFront (true);

@@ -111,10 +111,16 @@ TEST (PluginDialog, TakesTheScaleOfItsParent)
 
 TEST (PluginDialog, ComesToTheWindowUnderTheMouseOnlyAfterASecondAndWhenApart)
 {
-    // An undecorated window the window manager leaves where it is.
+    // An undecorated window the window manager leaves where it is, with a part zoomed to 150 %
+    // for dialogs that belong to a zoomed editor. Its centre (300, 249) keeps the expected
+    // positions whole at both scales.
     juce::Component window;
-    window.setBounds (100, 100, 400, 300);
+    window.setBounds (99, 99, 402, 300);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    juce::Component zoomed;
+    window.addAndMakeVisible (zoomed);
+    zoomed.setBounds (0, 0, 200, 150);
+    zoomed.setTransform (juce::AffineTransform::scale (1.5f));
     window.setVisible (true);
     juce::Desktop::setMousePosition ({300, 250});
     ASSERT_TRUE (qmtest::runMessageLoopUntil (
@@ -127,28 +133,33 @@ TEST (PluginDialog, ComesToTheWindowUnderTheMouseOnlyAfterASecondAndWhenApart)
     struct Case
     {
         const char* name;
-        juce::Point<int> dialogAt;
+        juce::Component* parent;
+        juce::Point<int> dialogAt; // on the screen
         juce::int64 shownAgo;
         bool moves;
     };
     const Case cases[] = {
-        {"apart, shown just now: stays", {800, 600}, 0, false},
-        {"apart, shown 2 s ago: centred on the window", {800, 600}, 2000, true},
-        {"overlapping, shown 2 s ago: stays", {450, 350}, 2000, false},
+        {"apart, shown just now: stays", nullptr, {801, 600}, 0, false},
+        {"apart, shown 2 s ago: centred on the window", nullptr, {801, 600}, 2000, true},
+        {"overlapping, shown 2 s ago: stays", nullptr, {450, 351}, 2000, false},
+        {"at 150 %, apart, shown 2 s ago: centred on the window", &zoomed, {801, 600}, 2000, true},
+        {"at 150 %, overlapping, shown 2 s ago: stays", &zoomed, {450, 351}, 2000, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         Shown shown;
-        shown.show();
+        shown.show (c.parent);
         ASSERT_NE (shown.dialog, nullptr);
         auto& dialog = *shown.dialog;
-        dialog.setTopLeftPosition (c.dialogAt);
+        const auto scale = dialog.getDesktopScaleFactor();
+        dialog.setTopLeftPosition ((c.dialogAt.toFloat() / scale).roundToInt());
+        ASSERT_EQ (dialog.getScreenBounds().getTopLeft(), c.dialogAt);
         dialog.setShowTime (juce::Time::currentTimeMillis() - c.shownAgo);
         const auto size = dialog.getScreenBounds().getBottomRight() - dialog.getScreenBounds().getTopLeft();
+        EXPECT_EQ (size.x, juce::roundToInt (200 * scale)) << "the content's width at the dialog's scale";
         dialog.inputAttemptWhenModal();
-        const auto expected =
-            c.moves ? juce::Point<int> (100 + 200 - size.x / 2, 100 + 150 - size.y / 2) : c.dialogAt;
+        const auto expected = c.moves ? juce::Point<int> (300 - size.x / 2, 249 - size.y / 2) : c.dialogAt;
         EXPECT_EQ (dialog.getScreenBounds().getTopLeft(), expected);
         dialog.closeButtonPressed();
         ASSERT_TRUE (shown.waitUntilClosed());
