@@ -450,6 +450,10 @@ void Editor::buildPreferencesPanel_()
     for (const auto dB : {-8, -14, -16, -18, -21})
         calibrationComboBox->addItem (juce::String (dB) + " dBFS",
                                       MeterCalibrationCarer::toPreferenceValue ((float)dB));
+    // A stored level the box does not offer (a file edited by hand) is kept, and the meters use
+    // it; the box shows the default then, unselected, so that choosing the default stores it.
+    calibrationComboBox->setTextWhenNothingSelected (calibrationComboBox->getItemText (
+        calibrationComboBox->indexOfItemId (productPreferences::meterCalibrationDefault)));
 
     addCaptionedCombo (zoomCaption, "Zoom percentage", "Zoom:", juce::Justification::centredLeft,
                        zoomComboBox, "Choose scale percent",

@@ -150,7 +150,8 @@ void Resources::addPreferences (zq::PreferencesSet& preferences)
 {
     QuibsResources::addPreferences (preferences);
     preferences.addPreference (productPreferences::wheelsAnimationMode, "wheelsAnimationMode", 1, true);
-    preferences.addPreference (productPreferences::meterCalibration, "meterCalibration", 986000, false);
+    preferences.addPreference (productPreferences::meterCalibration, "meterCalibration",
+                               productPreferences::meterCalibrationDefault, false);
     preferences.addPreference (productPreferences::oversamplingEnable, "oversamplingEnable", true, false);
 }
 

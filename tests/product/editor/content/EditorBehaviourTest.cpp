@@ -122,6 +122,29 @@ TEST (EditorBehaviour, PreferencesPanelStoresWhatTheUserPicks)
     preferences().setValue (productPreferences::meterCalibration, 986000, true, true);
     EXPECT_EQ (calibration->getText(), "-14 dBFS");
 
+    // A level the box does not offer (-9.5 dB, from a file edited by hand) stays stored; the box
+    // shows the default, and choosing the default then stores it.
+    preferences().setValue (productPreferences::meterCalibration, 990500, true, true);
+    EXPECT_EQ (calibration->getSelectedId(), 0);
+    EXPECT_EQ (calibration->getTextWhenNothingSelected(), "-14 dBFS");
+    EXPECT_EQ ((int)preferences().getValue (productPreferences::meterCalibration), 990500) << "not rewritten";
+    const auto drawnTextPixels = [calibration]
+    {
+        const auto shown = calibration->createComponentSnapshot (calibration->getLocalBounds());
+        const auto text = calibration->getTextWhenNothingSelected();
+        calibration->setTextWhenNothingSelected ({});
+        const auto blank = calibration->createComponentSnapshot (calibration->getLocalBounds());
+        calibration->setTextWhenNothingSelected (text);
+        int differing = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+                differing += shown.getPixelAt (x, y) != blank.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+    EXPECT_GT (drawnTextPixels(), 20) << "the default's text is drawn in the box";
+    calibration->setSelectedId (986000, juce::sendNotificationSync);
+    EXPECT_EQ ((int)preferences().getValue (productPreferences::meterCalibration), 986000);
+
     const int zoomIds[] = {50, 75, 100, 125, 150, 175, 200};
     ASSERT_EQ (zoom->getNumItems(), 7);
     for (int i = 0; i < 7; ++i)
