@@ -659,6 +659,16 @@ TEST_F (BurgerFixture, ImportNeverResolvesEntitiesNorReadsFromFifos)
     EXPECT_TRUE (dialogs->asked.isEmpty());
 }
 
+// A test editor whose options name a manual.
+struct ManualEditor : familytest::TestEditor
+{
+    ManualEditor (QuibsCore& core, zq::box::Box* b, const juce::File& manualFile)
+        : TestEditor (core, b)
+    {
+        const_cast<Options&> (options) = options.withManualFile (manualFile);
+    }
+};
+
 TEST_F (BurgerFixture, ManualAndRevealGoThroughTheDesktopOpenerWithOneArgument)
 {
     const auto manual = folder.file ("The Manual.pdf");
@@ -685,14 +695,6 @@ TEST_F (BurgerFixture, ManualAndRevealGoThroughTheDesktopOpenerWithOneArgument)
     }
 
     // The manual's path comes from the editor's options.
-    struct ManualEditor : familytest::TestEditor
-    {
-        ManualEditor (QuibsCore& core, zq::box::Box* b, const juce::File& manualFile)
-            : TestEditor (core, b)
-        {
-            const_cast<Options&> (options) = options.withManualFile (manualFile);
-        }
-    };
     ManualEditor manualEditor (core, &box, manual);
     QuibsToolbar manualToolbar (manualEditor);
     qmtest::FakeDesktopOpener opener;
@@ -725,14 +727,6 @@ TEST_F (BurgerFixture, AHandOverTheDesktopCannotTakeIsToldWithItsPath)
 {
     const auto manual = folder.file ("The Manual.pdf");
     manual.replaceWithText ("%PDF");
-    struct ManualEditor : familytest::TestEditor
-    {
-        ManualEditor (QuibsCore& core, zq::box::Box* b, const juce::File& manualFile)
-            : TestEditor (core, b)
-        {
-            const_cast<Options&> (options) = options.withManualFile (manualFile);
-        }
-    };
     ManualEditor manualEditor (core, &box, manual);
     QuibsToolbar manualToolbar (manualEditor);
     auto scripted = std::make_unique<familytest::ScriptedDialogs>();
