@@ -28,6 +28,30 @@ juce::int64 timeNow (const std::function<juce::int64()>& clock)
     return clock ? clock() : juce::Time::currentTimeMillis();
 }
 
+// The editor lays a word wider than its line out again for every piece it breaks off, which
+// takes time quadratic in the word's length: a change log of one long word froze the interface for
+// minutes. Longer words are broken into lines before the editor sees them.
+juce::String breakLongWords (const juce::String& text)
+{
+    constexpr int maxLength = NewVersionAvailableComponent::maxChangeLogWordLength;
+    juce::String result;
+    result.preallocateBytes (text.getNumBytesAsUTF8() + static_cast<size_t> (text.length() / maxLength) + 1);
+    int wordLength = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (juce::CharacterFunctions::isWhitespace (c))
+            wordLength = 0;
+        else if (++wordLength > maxLength)
+        {
+            result += '\n';
+            wordLength = 1;
+        }
+        result += c;
+    }
+    return result;
+}
+
 juce::String noticeText (const juce::String& latestVersion)
 {
     juce::String text = juce::String ("A new version of ") + productDisplayName + " is available";
@@ -124,7 +148,7 @@ NewVersionAvailableComponent::NewVersionAvailableComponent (const juce::String& 
     changeLog->setBounds (20, 100, 460, 140);
     changeLog->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x1AFFFFFFu));
     changeLog->setColour (juce::TextEditor::textColourId, juce::Colour (0xFF413B33u));
-    changeLog->setText (changeLogText, false);
+    changeLog->setText (breakLongWords (changeLogText), false);
     const bool showChangeLog = changeLogText.isNotEmpty();
     addComponent (changeLog.release(), showChangeLog, {});
 

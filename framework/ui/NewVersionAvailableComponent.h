@@ -56,6 +56,8 @@ public:
     static constexpr const char* dialogTitle = "New version available";
     static constexpr const char* threadName = "newVersionCheck";
     static constexpr int threadStopTimeoutMs = 60000;
+    /** Longer runs of the change log without white space are broken into lines of this length. */
+    static constexpr int maxChangeLogWordLength = 64;
 
 private:
     void buttonClicked (juce::Button* button) override;

@@ -3,6 +3,7 @@
 #include "framework/runtime/FontData.h"
 #include "framework/runtime/StreamCipher.h"
 #include "framework/ui/box/BoxFiles.h"
+#include "framework/ui/box/PngDecoding.h"
 
 namespace zq::box
 {
@@ -210,7 +211,10 @@ const ScaledImage& Box::decodeFrame (int slotIndex)
     {
         const auto bytes = readEntry (slot.entryIndex);
         ScaledImage frame;
-        if (bytes.getSize() > 0)
+        // PNG goes through our own reader: JUCE's crashes on damaged chunks (PngDecoding.h).
+        if (startsLikePng (bytes.getData(), bytes.getSize()))
+            frame = ScaledImage (decodePng (bytes.getData(), bytes.getSize()), slot.scale);
+        else if (bytes.getSize() > 0)
         {
             juce::MemoryInputStream in (bytes, false);
             frame = ScaledImage::fromStream (in, slot.scale);

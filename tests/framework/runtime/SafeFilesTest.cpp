@@ -4,6 +4,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -188,5 +189,83 @@ TEST (SetAside, OnlyEmptyFilesAreRemoved)
     EXPECT_FALSE (zq::removeIfEmpty (file));
     EXPECT_EQ (file.loadFileAsString(), "data");
     EXPECT_EQ (namesIn (root.get()), juce::StringArray ("presets.db"));
+}
+} // namespace
+
+namespace
+{
+// What another process does to the name while removeIf works on it, from inside the check that
+// removeIf asks before its move (call 0) or after it, of the moved file (call 1).
+struct RaceCase
+{
+    const char* name;
+    int actsInCall;    // -1: nobody else acts
+    const char* puts;  // what the other process writes at the name; nullptr: it removes the file
+    bool removed;      // removeIf's answer
+    const char* after; // the folder afterwards: "name=content" entries, the file at the name first
+};
+
+TEST (SafeRemoval, AFileAnotherProcessPutsAtTheNameMeanwhileStays)
+{
+    const RaceCase cases[] = {
+        {"nobody else: the empty file goes", -1, "", true, ""},
+        {"a sound file replaces it before the move: it stays", 0, "sound", false, "presets.db=sound"},
+        {"an empty file replaces it before the move: it goes too", 0, "", true, ""},
+        {"it is removed before the move", 0, nullptr, true, ""},
+        {"a sound file comes while the old one is away: only the old one goes", 1, "sound", false,
+         "presets.db=sound"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        qmtest::TemporaryFolder root;
+        const auto file = root.file ("presets.db");
+        ASSERT_TRUE (file.create());
+        int calls = 0;
+        const auto empty = [&] (const juce::File& f) -> bool
+        {
+            const bool holds = f.existsAsFile() && f.getSize() == 0;
+            if (calls++ == c.actsInCall)
+            {
+                if (c.puts == nullptr)
+                    file.deleteFile();
+                else
+                {
+                    EXPECT_TRUE (zq::replaceFileWhole (file, c.puts, std::strlen (c.puts)));
+                }
+            }
+            return holds; // the answer of the moment before the other process acted
+        };
+        EXPECT_EQ (zq::removeIf (file, empty), c.removed);
+        juce::StringArray contents;
+        for (const auto& name : namesIn (root.get()))
+            contents.add (name + "=" + root.file (name).loadFileAsString());
+        EXPECT_EQ (contents.joinIntoString (","), c.after);
+    }
+}
+
+// The worst interleaving: a sound file replaces the empty one before the move, and yet another
+// comes while that one is away being checked. Both sound files are kept.
+TEST (SafeRemoval, TwoFilesThatCameMeanwhileAreBothKept)
+{
+    qmtest::TemporaryFolder root;
+    const auto file = root.file ("presets.db");
+    ASSERT_TRUE (file.create());
+    int calls = 0;
+    const auto empty = [&] (const juce::File& f)
+    {
+        const bool holds = f.existsAsFile() && f.getSize() == 0;
+        const auto call = calls++;
+        if (call < 2)
+        {
+            const char* const text = call == 0 ? "first" : "second";
+            EXPECT_TRUE (zq::replaceFileWhole (file, text, std::strlen (text)));
+        }
+        return holds;
+    };
+    EXPECT_FALSE (zq::removeIf (file, empty));
+    EXPECT_EQ (file.loadFileAsString(), "second");
+    EXPECT_EQ (namesIn (root.get()), juce::StringArray ("presets.db", "presets.db.damaged"));
+    EXPECT_EQ (root.file ("presets.db.damaged").loadFileAsString(), "first");
 }
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 using zq::box::Box;
@@ -127,6 +128,74 @@ juce::MemoryBlock serialisedTypeface()
     return bytes;
 }
 
+// A frame of several colours and alphas, as the art tools write them.
+juce::Image smallFrameImage()
+{
+    juce::Image image (juce::Image::ARGB, 5, 4, true);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.setPixelAt (x, y,
+                              juce::Colour (static_cast<juce::uint8> (40 * x),
+                                            static_cast<juce::uint8> (60 * y), 200,
+                                            static_cast<juce::uint8> (255 - 50 * x)));
+    return image;
+}
+
+juce::MemoryBlock pngOf (const juce::Image& image)
+{
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return bytes;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+juce::uint32 crc32Of (const juce::uint8* data, size_t size)
+{
+    juce::uint32 crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The PNG with one byte of the named chunk's data changed and the chunk's checksum made to match:
+// damage that no checksum test sees.
+juce::MemoryBlock withResealedChunk (juce::MemoryBlock png, const char* type, size_t dataOffset,
+                                     juce::uint8 value)
+{
+    auto* bytes = static_cast<juce::uint8*> (png.getData());
+    for (size_t at = 8; at + 12 <= png.getSize();)
+    {
+        const auto length = static_cast<size_t> (juce::ByteOrder::bigEndianInt (bytes + at));
+        if (std::memcmp (bytes + at + 4, type, 4) == 0 && dataOffset < length)
+        {
+            bytes[at + 8 + dataOffset] = value;
+            const auto crc = crc32Of (bytes + at + 4, length + 4);
+            for (int i = 0; i < 4; ++i)
+                bytes[at + 8 + length + static_cast<size_t> (i)] =
+                    static_cast<juce::uint8> (crc >> (24 - 8 * i));
+            return png;
+        }
+        at += length + 12;
+    }
+    ADD_FAILURE() << "no " << type << " chunk";
+    return png;
+}
+
 TEST (Box, DamagedBoxesDrawNothingAndCrashNothing)
 {
     qmtest::TemporaryFolder folder;
@@ -143,12 +212,56 @@ TEST (Box, DamagedBoxesDrawNothingAndCrashNothing)
     auto garbledTypeface = serialisedTypeface();
     static_cast<char*> (garbledTypeface.getData())[garbledTypeface.getSize() / 2] ^= 0x5a;
 
+    // Frames of one real PNG, each damaged in its own way: a flip of one byte at every offset
+    // (several flips each), and damage inside chunks whose checksums still match.
+    const auto intactPng = pngOf (smallFrameImage());
+    juce::MemoryInputStream intactStream (intactPng, false);
+    const auto intactFrame = juce::PNGImageFormat().decodeImage (intactStream);
+    qmtest::BoxEntries flipped;
+    for (const juce::uint8 flip : {0xff, 0x20, 0x01})
+        for (size_t offset = 0; offset < intactPng.getSize(); ++offset)
+        {
+            auto bytes = intactPng;
+            static_cast<juce::uint8*> (bytes.getData())[offset] ^= flip;
+            flipped.push_back ({juce::String (flipped.size()) + "@1x.png", bytes});
+        }
+    qmtest::BoxEntries cutShort;
+    for (size_t length = 1; length < intactPng.getSize(); ++length)
+        cutShort.push_back (
+            {juce::String (length) + "@1x.png", juce::MemoryBlock (intactPng.getData(), length)});
+    qmtest::BoxEntries resealed;
+    const struct
+    {
+        const char* type;
+        size_t offset;
+        juce::uint8 value;
+    } reseals[] = {
+        {"IHDR", 0, 0x7f},  // width beyond any frame
+        {"IHDR", 3, 0},     // width 0
+        {"IHDR", 8, 3},     // no such bit depth
+        {"IHDR", 9, 5},     // no such colour type
+        {"IHDR", 12, 7},    // no such interlace method
+        {"IDAT", 0, 0x00},  // no zlib header
+        {"IDAT", 4, 0x5a},  // a damaged deflate stream
+        {"IDAT", 12, 0x5a}, // the zlib checksum no longer matches
+    };
+    for (const auto& r : reseals)
+        resealed.push_back ({juce::String (resealed.size()) + "@1x.png",
+                             withResealedChunk (intactPng, r.type, r.offset, r.value)});
+
     struct Case
     {
         const char* name;
         std::function<void (const juce::File&)> make;
+        juce::Image allowed = {}; // a frame may decode only to this picture (damage it skips)
     };
     const Case cases[] = {
+        {"one flipped byte at every offset of a real frame",
+         [&] (const juce::File& f) { qmtest::writeBox (f, flipped); }, intactFrame},
+        {"a real frame cut short at every length",
+         [&] (const juce::File& f) { qmtest::writeBox (f, cutShort); }},
+        {"damaged chunks with matching checksums",
+         [&] (const juce::File& f) { qmtest::writeBox (f, resealed); }},
         {"truncated",
          [&] (const juce::File& f) { f.replaceWithData (whole.getData(), whole.getSize() / 2); }},
         {"garbage file",
@@ -170,8 +283,14 @@ TEST (Box, DamagedBoxesDrawNothingAndCrashNothing)
         c.make (file);
         Box box (file);
         box.preloadFrames (Box::PreloadFrames::immediately);
+        int decoded = 0;
         for (int i = 0; i < box.getNumFrames(); ++i)
-            EXPECT_FALSE (box.getNumberedFrame (i).isValid());
+        {
+            const auto& frame = box.getNumberedFrame (i);
+            decoded += frame.isValid() ? 1 : 0;
+            EXPECT_TRUE (!frame.isValid() || samePixels (frame.getImage(), c.allowed)) << "frame " << i;
+        }
+        EXPECT_LT (decoded, juce::jmax (1, box.getNumFrames() / 4)) << "most damage must show";
         EXPECT_EQ (box.getTypeface ("Face"), nullptr);
         EXPECT_EQ (box.getTypeface ("Bad"), nullptr);
         juce::Image canvas (juce::Image::ARGB, 30, 30, true);
@@ -184,6 +303,36 @@ TEST (Box, DamagedBoxesDrawNothingAndCrashNothing)
     EXPECT_NE (intact.getTypeface ("Face"), nullptr);
     EXPECT_EQ (intact.getTypeface ("Face"), intact.getTypeface ("Face"));
     EXPECT_EQ (intact.getTypeface ("None"), nullptr);
+}
+
+TEST (Box, IntactFramesDecodeToTheSamePixelsAsJuceReadsThem)
+{
+    juce::Image opaque (juce::Image::RGB, 3, 2, false);
+    opaque.clear (opaque.getBounds(), juce::Colour (10, 120, 250));
+    opaque.setPixelAt (1, 1, juce::Colour (250, 5, 90));
+    juce::Image clear (juce::Image::ARGB, 4, 4, true);
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+    } cases[] = {{"alpha and colours", smallFrameImage()}, {"opaque", opaque}, {"transparent", clear}};
+    qmtest::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = pngOf (c.image);
+        const auto file = folder.file (juce::String (c.name) + ".box");
+        qmtest::writeBox (file, {{"frame@2x.png", bytes}});
+        Box box (file);
+        const auto& frame = box.getFrame ("frame");
+        juce::MemoryInputStream in (bytes, false);
+        const auto expected = juce::PNGImageFormat().decodeImage (in);
+        ASSERT_TRUE (frame.isValid());
+        EXPECT_EQ (frame.getScale(), 2);
+        EXPECT_TRUE (samePixels (frame.getImage(), expected));
+        EXPECT_EQ (frame.getImage().getProperties()->getWithDefault ("originalImageHadAlpha", {}),
+                   expected.getProperties()->getWithDefault ("originalImageHadAlpha", {}));
+    }
 }
 
 TEST (Box, MissingFileGivesAnEmptyBox)

@@ -33,6 +33,13 @@ void LocalHttpServer::answer (const juce::String& path, const Response& response
     responses[path] = response;
 }
 
+void LocalHttpServer::redirect (const juce::String& path, int status, const juce::String& location)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    responses[path] = Response{status, ""};
+    locations[path] = location.toStdString();
+}
+
 std::vector<juce::String> LocalHttpServer::getRequests() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -69,12 +76,15 @@ void LocalHttpServer::serve_ (juce::StreamingSocket& client)
     const auto target =
         firstLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
     Response response{404, "not found"};
+    std::string location;
     {
         const std::lock_guard<std::mutex> lock (mutex);
         requests.push_back (target);
-        if (auto found = responses.find (target.upToFirstOccurrenceOf ("?", false, false));
-            found != responses.end())
+        const auto path = target.upToFirstOccurrenceOf ("?", false, false);
+        if (auto found = responses.find (path); found != responses.end())
             response = found->second;
+        if (auto found = locations.find (path); found != locations.end())
+            location = found->second;
     }
 
     if (response.hang)
@@ -84,6 +94,8 @@ void LocalHttpServer::serve_ (juce::StreamingSocket& client)
     }
 
     std::string head = "HTTP/1.1 " + std::to_string (response.status) + " Answer\r\nConnection: close\r\n";
+    if (!location.empty())
+        head += "Location: " + location + "\r\n";
     if (response.sendLength)
         head += "Content-Length: " + std::to_string (response.body.size()) + "\r\n";
     const auto whole = head + "\r\n" + response.body;

@@ -31,6 +31,8 @@ public:
 
     // Paths without the query; unknown paths answer 404.
     void answer (const juce::String& path, const Response& response);
+    // The path answers `status` (a redirect) with a Location header and no body.
+    void redirect (const juce::String& path, int status, const juce::String& location);
 
     // The request targets (path and query) received so far, in order.
     std::vector<juce::String> getRequests() const;
@@ -44,6 +46,7 @@ private:
     juce::WaitableEvent stopping{true};
     mutable std::mutex mutex;
     std::map<juce::String, Response> responses;
+    std::map<juce::String, std::string> locations;
     std::vector<juce::String> requests;
 };
 } // namespace qmtest

@@ -170,6 +170,65 @@ TEST (NewVersionCheck, BadRepliesShowAndWriteNothing)
     }
 }
 
+// A change log of one long word once froze the interface for minutes while the notice was made.
+TEST (NewVersionCheck, LongWordsOfTheChangeLogShowBrokenIntoShortLines)
+{
+    constexpr int maxWord = NewVersionAvailableComponent::maxChangeLogWordLength;
+    juce::String accented;
+    for (int i = 0; i < 3 * maxWord + 5; ++i)
+        accented += juce::String::fromUTF8 ("\xc3\xa9");
+    const auto cafe = juce::String::fromUTF8 ("Caf\xc3\xa9 ");
+    const struct
+    {
+        const char* name;
+        juce::String log;
+        juce::String starts; // the short words before the long one stay as they were
+    } cases[] = {
+        {"a long word among short ones",
+         "Faster tape.\n" + juce::String::repeatedString ("x", 5000) + " and a fix.\nNew console.",
+         "Faster tape.\n"},
+        {"multi-byte characters", cafe + accented, cafe},
+        {"a word of the longest length stays whole", "Note: " + juce::String::repeatedString ("y", maxWord),
+         "Note: "},
+        {"one word just under the size cap",
+         juce::String::repeatedString ("W", zq::UpdateService::maxChangeLogBytes - 1), ""},
+    };
+    const auto withoutSpace = [] (const juce::String& text) { return text.removeCharacters (" \t\r\n"); };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.name);
+        Check c;
+        c.server.answer ("/check",
+                         {200, ("{\"latestVersion\":\"1.3.0\",\"downloadUrl\":\"https://example.com/"
+                                "get\",\"changeLogUrl\":\"" +
+                                c.server.url ("/changes.txt") + "\"}")
+                                   .toStdString()});
+        c.server.answer ("/changes.txt", {200, k.log.toStdString()});
+        ASSERT_TRUE (c.run());
+        auto* log = dynamic_cast<juce::TextEditor*> (c.shown.back()->findComponent ("changelogText"));
+        ASSERT_NE (log, nullptr);
+        EXPECT_TRUE (log->isVisible());
+        EXPECT_TRUE (log->isMultiLine());
+        EXPECT_TRUE (log->isReadOnly());
+
+        const auto shown = log->getText();
+        EXPECT_TRUE (shown.startsWith (k.starts));
+        EXPECT_EQ (withoutSpace (shown), withoutSpace (k.log)) << "only line breaks are added";
+        int longest = 0, word = 0;
+        for (auto p = shown.getCharPointer(); !p.isEmpty();)
+        {
+            word = juce::CharacterFunctions::isWhitespace (p.getAndAdvance()) ? 0 : word + 1;
+            longest = juce::jmax (longest, word);
+        }
+        EXPECT_EQ (longest, maxWord);
+        if (k.log.length() == maxWord + 6)
+        {
+            EXPECT_EQ (shown, k.log) << "nothing to break";
+        }
+        c.answer ({});
+    }
+}
+
 TEST (NewVersionCheck, TheDialogFollowsTheEditorOnlyWhileItExists)
 {
     Check c;

@@ -5,54 +5,85 @@
 #include "tests/framework/ui/content/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
 using zq::UpdateService;
 
+struct AddressCase
+{
+    const char* url;
+    bool accepted;
+};
+const AddressCase addressCases[] = {
+    {"https://example.com/download", true},
+    {"https://dl.example.com:8443/a/b?x=1&y=2#notes", true},
+    {"https://[2001:db8::1]/x", true},
+    {"https://example.com/a%20b", true},
+    {"http://127.0.0.1:8080/x", true}, // loopback only: the tests' own server
+    {"http://localhost/x", true},
+    {"http://[::1]:99/x", true},
+    {"http://example.com/x", false},
+    {"http://127.0.0.1.example.com/x", false},
+    {"ftp://example.com/x", false},
+    {"file:///etc/passwd", false},
+    {"javascript:alert(1)", false},
+    {"HTTPS://example.com/", false},
+    {"https://", false},
+    {"https:///path", false},
+    {"https://user@example.com/", false},
+    {"https://example.com@evil.example/", false},
+    {"https://example.com:99999/", false},
+    {"https://example.com:65535/", true},
+    {"https://example.com:0/", false},
+    {"http://localhost:8080", true},
+    {"https://.example.com/", false},
+    {"https://[::1/x", false},
+    {"http://[::2]/x", false},
+    {"https://example.com:/", false},
+    {"https://-example.com/", false},
+    {"https://exa mple.com/", false},
+    {"https://example.com/a b", false},
+    {"https://example.com/\"x", false},
+    {"https://example.com/'x", false},
+    {"https://example.com/$(id)", false},
+    {"https://example.com/`id`", false},
+    {"https://example.com/a\nb", false},
+    {"https://example.com/a\tb", false},
+    {"https://example.com/\x7f", false},
+    {"https://example.com/%zz", false},
+    {"https://example.com/\\x", false},
+    {"", false},
+};
+
 TEST (UpdateService, AcceptsOnlyPlainSafeAddresses)
 {
-    const struct
-    {
-        const char* url;
-        bool accepted;
-    } cases[] = {
-        {"https://example.com/download", true},
-        {"https://dl.example.com:8443/a/b?x=1&y=2#notes", true},
-        {"https://[2001:db8::1]/x", true},
-        {"https://example.com/a%20b", true},
-        {"http://127.0.0.1:8080/x", true}, // loopback only: the tests' own server
-        {"http://localhost/x", true},
-        {"http://[::1]:99/x", true},
-        {"http://example.com/x", false},
-        {"http://127.0.0.1.example.com/x", false},
-        {"ftp://example.com/x", false},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"HTTPS://example.com/", false},
-        {"https://", false},
-        {"https:///path", false},
-        {"https://user@example.com/", false},
-        {"https://example.com@evil.example/", false},
-        {"https://example.com:99999/", false},
-        {"https://example.com:/", false},
-        {"https://-example.com/", false},
-        {"https://exa mple.com/", false},
-        {"https://example.com/a b", false},
-        {"https://example.com/\"x", false},
-        {"https://example.com/'x", false},
-        {"https://example.com/$(id)", false},
-        {"https://example.com/`id`", false},
-        {"https://example.com/a\nb", false},
-        {"https://example.com/a\tb", false},
-        {"https://example.com/\x7f", false},
-        {"https://example.com/%zz", false},
-        {"https://example.com/\\x", false},
-        {"", false},
-    };
-    for (const auto& c : cases)
+    for (const auto& c : addressCases)
         EXPECT_EQ (UpdateService::isAcceptableUrl (c.url), c.accepted) << c.url;
     EXPECT_FALSE (UpdateService::isAcceptableUrl (juce::String::fromUTF8 ("https://example.com/\xc3\xbc")));
+}
+
+// The build setting QM_UPDATE_SERVICE_URL takes what the service takes, so that a test build can
+// point at a server of its own: its CMake check, run as a script, on the same table.
+TEST (UpdateService, TheBuildSettingAcceptsTheSameAddresses)
+{
+    std::vector<std::pair<juce::String, bool>> cases;
+    for (const auto& c : addressCases)
+        if (*c.url != 0) // empty is the build's default: no check at all
+            cases.push_back ({c.url, c.accepted});
+    cases.push_back ({juce::String::fromUTF8 ("https://example.com/\xc3\xbc"), false});
+    for (const auto& [url, accepted] : cases)
+    {
+        juce::ChildProcess cmake;
+        ASSERT_TRUE (cmake.start (juce::StringArray{QM_CMAKE_COMMAND, "-DQM_UPDATE_SERVICE_URL=" + url, "-P",
+                                                    QM_UPDATE_SERVICE_URL_RULE}));
+        const auto output = cmake.readAllProcessOutput();
+        ASSERT_TRUE (cmake.waitForProcessToFinish (30000));
+        EXPECT_EQ (cmake.getExitCode() == 0, accepted) << url << "\n" << output;
+        EXPECT_EQ (UpdateService::isAcceptableUrl (url), accepted) << url;
+    }
 }
 
 TEST (UpdateService, VersionsAreOneToFourNumbers)
@@ -222,6 +253,42 @@ TEST (UpdateService, AChangeLogThatCannotBeReadLeavesItEmpty)
         EXPECT_TRUE (reply.newVersionAvailable) << c.name;
         EXPECT_EQ (reply.changeLogText.length(), 0) << c.name;
     }
+}
+
+// A redirect could lead away from https: neither the reply nor the change log follows one.
+TEST (UpdateService, RedirectsAreNeverFollowed)
+{
+    for (const int status : {301, 302, 303, 307, 308})
+        for (const bool ofChangeLog : {false, true})
+        {
+            SCOPED_TRACE (juce::String (status) + (ofChangeLog ? " of the change log" : " of the reply"));
+            Served s;
+            s.server.answer ("/moved", {200, s.reply ("/changes.txt")});
+            s.server.answer ("/moved.txt", {200, "Moved notes."});
+            if (ofChangeLog)
+                s.server.answer ("/check", {200, s.reply ("/changes.txt")});
+            else
+                s.server.redirect ("/check", status, s.server.url ("/moved"));
+            s.server.redirect ("/changes.txt", status, s.server.url ("/moved.txt"));
+
+            zq::UpdateReply reply;
+            reply.latestVersion = "untouched";
+            const auto error = UpdateService::query (s.options(), reply);
+            const auto requests = s.server.getRequests();
+            ASSERT_EQ (requests.size(), ofChangeLog ? 2u : 1u);
+            EXPECT_EQ (requests.back(), ofChangeLog ? "/changes.txt" : "/check?product=3002&version=1.2.5");
+            if (ofChangeLog)
+            {
+                EXPECT_EQ (error, "");
+                EXPECT_EQ (reply.latestVersion, "1.3.0");
+                EXPECT_EQ (reply.changeLogText, "");
+            }
+            else
+            {
+                EXPECT_EQ (error, "The update service did not answer");
+                EXPECT_EQ (reply.latestVersion, "untouched");
+            }
+        }
 }
 
 TEST (UpdateService, WithoutAnAddressNothingIsAsked)
