@@ -14,44 +14,39 @@ using State = std::map<juce::String, float>; // normalised values by parameter i
 
 // Two states that differ from each other, and from a fresh desk, in every parameter an editor
 // widget shows.
-const State stateA = {
-    {"console_power", 0.0f},
-    {"console_model", 0.5f},
-    {"input_trim", 0.2f},
-    {"mic_pre_enable", 0.0f},
-    {"mix_level", 0.3f},
-    {"tolerance_enable", 1.0f},
-    {"meter_input_mode", 1.0f},
-    {"meter_output_mode", 1.0f},
-    {"tape_power", 0.0f},
-    {"rec_level", 0.35f},
-    {"play_level", 0.15f},
-    {"tape_speed", 0.0f},
-    {"bias", 1.0f},
-    {"wow_flutter", 0.6f},
-    {"meter_tape_mode", 1.0f},
-    {"meter_tape_source", 0.0f},
-    {"link_tape_levels", 0.0f},
+struct StateValue
+{
+    const char* id;
+    float a, b;
 };
-const State stateB = {
-    {"console_power", 1.0f},
-    {"console_model", 1.0f},
-    {"input_trim", 0.8f},
-    {"mic_pre_enable", 1.0f},
-    {"mix_level", 0.9f},
-    {"tolerance_enable", 0.0f},
-    {"meter_input_mode", 0.0f},
-    {"meter_output_mode", 0.0f},
-    {"tape_power", 1.0f},
-    {"rec_level", 0.7f},
-    {"play_level", 0.85f},
-    {"tape_speed", 1.0f},
-    {"bias", 0.0f},
-    {"wow_flutter", 0.1f},
-    {"meter_tape_mode", 0.0f},
-    {"meter_tape_source", 1.0f},
-    {"link_tape_levels", 1.0f},
+constexpr StateValue stateValues[] = {
+    {"console_power", 0.0f, 1.0f},
+    {"console_model", 0.5f, 1.0f},
+    {"input_trim", 0.2f, 0.8f},
+    {"mic_pre_enable", 0.0f, 1.0f},
+    {"mix_level", 0.3f, 0.9f},
+    {"tolerance_enable", 1.0f, 0.0f},
+    {"meter_input_mode", 1.0f, 0.0f},
+    {"meter_output_mode", 1.0f, 0.0f},
+    {"tape_power", 0.0f, 1.0f},
+    {"rec_level", 0.35f, 0.7f},
+    {"play_level", 0.15f, 0.85f},
+    {"tape_speed", 0.0f, 1.0f},
+    {"bias", 1.0f, 0.0f},
+    {"wow_flutter", 0.6f, 0.1f},
+    {"meter_tape_mode", 1.0f, 0.0f},
+    {"meter_tape_source", 0.0f, 1.0f},
+    {"link_tape_levels", 0.0f, 1.0f},
 };
+
+State stateOf (float StateValue::*column)
+{
+    State state;
+    for (const auto& v : stateValues)
+        state[v.id] = v.*column;
+    return state;
+}
+const State stateA = stateOf (&StateValue::a), stateB = stateOf (&StateValue::b);
 
 class ShownState
 {
