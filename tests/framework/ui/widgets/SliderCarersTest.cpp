@@ -305,6 +305,52 @@ TEST_F (LinkerTest, EveryModeMovesTheOtherInsideItsOwnGesture)
     }
 }
 
+// The second knob leads as the first does, and a drag led by one knob leaves the linker ready for
+// the other: each follower goes from where it stood when the new drag began.
+TEST_F (LinkerTest, EitherKnobLeadsAndTheOtherFollowsByTheMode)
+{
+    const juce::Point<float> secondCentre{170.0f, 60.0f};
+    struct Case
+    {
+        int mode;
+        const char* gainSet; // while trim goes from 0.4 to 0.6
+        float gainAfter;
+        float trimAfterGainLeads; // while gain then goes up by 0.2 from there
+    } cases[] = {{0, "set gain 0.6", 0.6f, 0.8f},
+                 {1, "set gain 0.4", 0.4f, 0.4f},
+                 {2, "set gain 0.7", 0.7f, 0.8f},
+                 {3, "set gain 0.3", 0.3f, 0.4f},
+                 {7, nullptr, 0.5f, 0.6f}};
+    for (const auto& c : cases)
+    {
+        link (c.mode);
+        preset ("gain", 0.5f);
+        preset ("trim", 0.4f);
+        recorder->clear();
+        dragUp ({50.0f}, secondCentre);
+        Trace expected{"begin gain", "begin trim"};
+        if (c.gainSet != nullptr)
+            expected.push_back (c.gainSet);
+        for (const auto* line : {"set trim 0.6", "end gain", "end trim", "step Trim"})
+            expected.push_back (line);
+        EXPECT_EQ (recorder->trace, expected) << "mode " << c.mode;
+        EXPECT_NEAR (normalised ("trim"), 0.6f, 1e-6) << "mode " << c.mode;
+        EXPECT_NEAR (normalised ("gain"), c.gainAfter, 1e-6) << "mode " << c.mode;
+        EXPECT_NEAR (knobs[0]->getValue(), c.gainAfter, 1e-6)
+            << "mode " << c.mode << ": the first knob shows it";
+        EXPECT_FALSE (linker->isLinkDragActive());
+
+        dragUp ({50.0f});
+        EXPECT_NEAR (normalised ("gain"), c.gainAfter + 0.2f, 1e-6)
+            << "mode " << c.mode << ", first knob leads";
+        EXPECT_NEAR (normalised ("trim"), c.trimAfterGainLeads, 1e-6)
+            << "mode " << c.mode << ", first knob leads";
+        EXPECT_FALSE (recorder->anyGestureOpen());
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F (LinkerTest, AClampedFollowerComesBackWhenTheDragReverses)
 {
     link (3);

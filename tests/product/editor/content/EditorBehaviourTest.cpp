@@ -88,6 +88,15 @@ TEST (EditorBehaviour, LinkedTapeLevelsMoveOppositeAndClampWhileTheLinkIsOn)
     rec.stoppedDragging();
     EXPECT_NEAR (value ("play_level"), 0.0f, 1e-5f) << "clamped at the end of its range";
 
+    desk.core->setParameterNormalisedValue ({0, "rec_level"}, 0.5f, true, nullptr);
+    desk.core->setParameterNormalisedValue ({0, "play_level"}, 0.5f, true, nullptr);
+    auto& play = *tape.playLevel.widget;
+    play.startedDragging();
+    play.setValue (0.3, juce::sendNotificationSync);
+    play.stoppedDragging();
+    EXPECT_NEAR (value ("play_level"), 0.3f, 1e-5f);
+    EXPECT_NEAR (value ("rec_level"), 0.7f, 1e-5f) << "play level leads the other way just as well";
+
     desk.core->setParameterNormalisedValue ({0, "link_tape_levels"}, 0.0f, true, nullptr);
     desk.core->setParameterNormalisedValue ({0, "play_level"}, 0.5f, true, nullptr);
     rec.startedDragging();

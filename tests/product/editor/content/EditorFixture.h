@@ -5,6 +5,8 @@
 #include "product/engine/Core.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -64,7 +66,33 @@ struct DeskEditor
         core->setParameterNormalisedValue ({0, id}, normalised, true, nullptr);
     }
 
+    // Plays a 1 kHz stereo tone of the given peak through the core, as the audio device would
+    // (on this thread), for the given number of 512-sample blocks at 44.1 kHz.
+    void play (float peak, int blocks)
+    {
+        if (!prepared)
+        {
+            core->setPlayConfigDetails (2, 2, 44100.0, 512);
+            core->prepareToPlay (44100.0, 512);
+            prepared = true;
+        }
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < blocks; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (c, i,
+                                      peak * std::sin (2.0f * juce::MathConstants<float>::pi * 1000.0f *
+                                                       (float)(samplesPlayed + i) / 44100.0f));
+            samplesPlayed += 512;
+            core->processBlock (buffer, midi);
+        }
+    }
+
     std::unique_ptr<Core> core;
     std::unique_ptr<Editor> editor;
+    bool prepared = false;
+    int64_t samplesPlayed = 0;
 };
 } // namespace editortest

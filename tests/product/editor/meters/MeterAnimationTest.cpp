@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -44,6 +46,65 @@ TEST (NeedleFrame, FollowsEachDesignsScale)
 {
     for (const auto& c : needleCases)
         EXPECT_EQ (desk::needleFrameFor (c.table, c.db), c.frame) << c.why;
+}
+
+// Every point printed on the four scales, in rising order: each shows its own frame exactly.
+struct PrintedScale
+{
+    int table;
+    const char* design;
+    std::vector<std::pair<float, int>> points; // (dB, frame)
+};
+
+const PrintedScale printedScales[] = {
+    {0,
+     "tape",
+     {{-20, 63},
+      {-10, 80},
+      {-7, 99},
+      {-5, 115},
+      {-3, 140},
+      {-1, 171},
+      {0, 190},
+      {1, 211},
+      {2, 234},
+      {3, 256}}},
+    {1,
+     "n80",
+     {{-20, 61},
+      {-10, 82},
+      {-7, 100},
+      {-5, 117},
+      {-3, 140},
+      {-2, 153},
+      {-1, 169},
+      {0, 186},
+      {1, 204},
+      {2, 226},
+      {3, 249}}},
+    {2,
+     "S4000",
+     {{-20, 62},
+      {-10, 78},
+      {-7, 96},
+      {-5, 113},
+      {-3, 139},
+      {-1, 172},
+      {0, 191},
+      {1, 213},
+      {2, 235},
+      {3, 256}}},
+    {3,
+     "T88",
+     {{-20, 91}, {-10, 109}, {-7, 125}, {-5, 143}, {-3, 167}, {-1, 191}, {1, 212}, {3, 230}, {5, 247}}},
+};
+
+TEST (NeedleFrame, EveryPrintedPointOfEveryScale)
+{
+    for (const auto& scale : printedScales)
+        for (const auto& [db, frame] : scale.points)
+            EXPECT_EQ (desk::needleFrameFor (scale.table, db), frame)
+                << scale.design << " at " << db << " dB";
 }
 
 TEST (ReelsShouldTurn, ModesAndTheGraceAfterTheWindowWasActive)
