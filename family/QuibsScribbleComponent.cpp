@@ -7,6 +7,10 @@
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/ui/box/Box.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace geo = QuibsScribbleGeometry;
 
 namespace
@@ -55,6 +59,7 @@ QuibsScribbleComponent::~QuibsScribbleComponent()
     core_().removeListener (static_cast<QuibsCoreListener*> (this));
     resizer.removeMouseListener (this);
     textDialog.reset();
+    releaseRendered_();
 }
 
 QuibsCore& QuibsScribbleComponent::core_() const
@@ -74,31 +79,113 @@ void QuibsScribbleComponent::refresh()
     if (!refreshed || note.text != text)
     {
         text = note.text;
-        naturalWidth = tapeStart.getWidth() + font.getStringWidth (text) + tapeEnd.getWidth();
+        shownText = geo::shownText (text);
+        const int textWidth = juce::jmin (font.getStringWidth (shownText), geo::maximumTextWidth);
+        naturalWidth = tapeStart.getWidth() + textWidth + tapeEnd.getWidth();
+        tiling = geo::tileTape (tapeStart.getWidth(), tapeMiddle.getWidth(), textWidth);
         refreshed = true;
     }
     if (tapeStart.getExactHeight() <= 0.0f)
         return;
     const auto placement =
         geo::place ({note.x, note.y}, note.height, naturalWidth, naturalHeight, tapeStart.getExactHeight());
+    releaseRendered_();
     setBounds (placement.bounds);
     transform = juce::AffineTransform::scale (placement.scale);
 }
 
+namespace
+{
+// Notes that repaint often (under a meter or a reel) keep their drawing as an image at the
+// screen's density, within this many bytes for all notes together.
+constexpr size_t renderedBytesBudget = 32u << 20;
+// A note painted again within this time is worth keeping; one not painted for as long may give
+// its image up to another.
+constexpr double repaintWindowMs = 1000.0;
+
+std::vector<QuibsScribbleComponent*>& renderedNotes()
+{
+    static std::vector<QuibsScribbleComponent*> notes; // message thread
+    return notes;
+}
+size_t renderedBytesInUse = 0;
+} // namespace
+
 void QuibsScribbleComponent::paint (juce::Graphics& g)
 {
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const bool repeated = lastPaintMs > 0.0 && now - lastPaintMs < repaintWindowMs;
+    lastPaintMs = now;
+
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (rendered.isValid() && renderedDensity != density)
+        releaseRendered_();
+    if (!rendered.isValid() && repeated && getWidth() > 0 && getHeight() > 0)
+        render_ (density);
+    if (rendered.isValid())
+    {
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (rendered, juce::AffineTransform::scale (1.0f / density));
+        return;
+    }
+    paintNote_ (g);
+}
+
+void QuibsScribbleComponent::paintNote_ (juce::Graphics& g) const
+{
     g.addTransform (transform);
-    tapeStart.drawAt (g, 0, 0);
-    const auto tiling = geo::tileTape (tapeStart.getWidth(), tapeMiddle.getWidth(),
-                                       naturalWidth - tapeStart.getWidth() - tapeEnd.getWidth());
+    // Only what the repaint asks for.
+    const auto dirty = g.getClipBounds();
+    if (dirty.intersects (juce::Rectangle<int> (tapeStart.getWidth(), naturalHeight)))
+        tapeStart.drawAt (g, 0, 0);
     for (const auto& piece : tiling.pieces)
-        tapeMiddle.drawRegion (g, {piece.x, 0, piece.width, naturalHeight},
-                               {0, 0, piece.width, naturalHeight});
-    tapeEnd.drawAt (g, tiling.endX, 0);
+        if (const juce::Rectangle<int> at (piece.x, 0, piece.width, naturalHeight); dirty.intersects (at))
+            tapeMiddle.drawRegion (g, at, {piece.width, naturalHeight});
+    if (dirty.intersects (juce::Rectangle<int> (tiling.endX, 0, tapeEnd.getWidth(), naturalHeight)))
+        tapeEnd.drawAt (g, tiling.endX, 0);
 
     g.setColour (juce::Colours::black.withAlpha (0.8f));
     g.setFont (font);
-    g.drawText (text, juce::Rectangle<int> (naturalWidth, naturalHeight), juce::Justification::centred, true);
+    g.drawText (shownText, juce::Rectangle<int> (naturalWidth, naturalHeight), juce::Justification::centred,
+                true);
+}
+
+void QuibsScribbleComponent::render_ (float density)
+{
+    const int width = (int)std::ceil ((float)getWidth() * density);
+    const int height = (int)std::ceil ((float)getHeight() * density);
+    const auto bytes = (size_t)width * (size_t)height * 4u;
+    auto& notes = renderedNotes();
+    // Room is made from the notes painted longest ago, as long as they are no longer repainting.
+    while (renderedBytesInUse + bytes > renderedBytesBudget)
+    {
+        const auto oldest =
+            std::min_element (notes.begin(), notes.end(),
+                              [] (const auto* a, const auto* b) { return a->lastPaintMs < b->lastPaintMs; });
+        if (oldest == notes.end() || lastPaintMs - (*oldest)->lastPaintMs < repaintWindowMs)
+            return;
+        (*oldest)->releaseRendered_();
+    }
+
+    rendered = juce::Image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (rendered);
+        g.addTransform (juce::AffineTransform::scale (density));
+        paintNote_ (g);
+    }
+    renderedDensity = density;
+    renderedBytesInUse += bytes;
+    notes.push_back (this);
+}
+
+void QuibsScribbleComponent::releaseRendered_()
+{
+    if (!rendered.isValid())
+        return;
+    renderedBytesInUse -= (size_t)rendered.getWidth() * (size_t)rendered.getHeight() * 4u;
+    rendered = {};
+    auto& notes = renderedNotes();
+    notes.erase (std::remove (notes.begin(), notes.end(), this), notes.end());
 }
 
 void QuibsScribbleComponent::resized()
@@ -187,10 +274,14 @@ void QuibsScribbleComponent::mouseDoubleClick (const juce::MouseEvent& e)
 
 void QuibsScribbleComponent::showTextDialog()
 {
+    // The dialog replaced here ends with its own callback, which must not close this one.
+    const auto dialog = ++textDialogsOpened;
     textDialog = std::make_unique<juce::AlertWindow> ("Scribble Text", juce::String(),
                                                       juce::MessageBoxIconType::NoIcon, nullptr);
     textDialog->setLookAndFeel (QuibsAlertWindowLookAndFeel::getInstance());
-    textDialog->addTextEditor ("scribbleText", note_().text, {}, false);
+    // The field takes 32 characters; a stored text of any length is not laid out whole.
+    textDialog->addTextEditor ("scribbleText", note_().text.substring (0, geo::maximumShownLength), {},
+                               false);
     auto* field = textDialog->getTextEditor ("scribbleText");
     field->setInputRestrictions (maximumTextLength);
     field->setSelectAllWhenFocused (true);
@@ -200,9 +291,10 @@ void QuibsScribbleComponent::showTextDialog()
     juce::WeakReference<QuibsScribbleComponent> self (this);
     textDialog->enterModalState (true,
                                  juce::ModalCallbackFunction::create (
-                                     [self] (int result)
+                                     [self, dialog] (int result)
                                      {
-                                         if (auto* note = self.get())
+                                         if (auto* note = self.get();
+                                             note != nullptr && note->textDialogsOpened == dialog)
                                              note->textDialogClosed_ (result);
                                      }),
                                  false);
@@ -237,5 +329,5 @@ void QuibsScribbleComponent::scribblePositionChanged (QuibsCore&, int id)
     if (id != scribbleId)
         return;
     const auto& note = note_();
-    setCentrePosition (note.x, note.y);
+    setCentrePosition (geo::shownCentre ({note.x, note.y}));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "family/QuibsCore.h"
+#include "family/QuibsScribbleGeometry.h"
 #include "framework/runtime/ScaledImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -52,22 +53,32 @@ private:
     QuibsCore& core_() const;
     juce::Point<int> pointInEditor_ (const juce::MouseEvent&) const;
     void textDialogClosed_ (int result);
+    void paintNote_ (juce::Graphics&) const;
+    void render_ (float density);
+    void releaseRendered_();
 
     const int scribbleId;
     QuibsEditor* editor;
     zq::ScaledImage tapeStart, tapeMiddle, tapeEnd;
     juce::Font font;
     juce::String text;
+    juce::String shownText;
+    QuibsScribbleGeometry::TapeTiling tiling;
     bool refreshed = false;
     int naturalWidth = 0;
     int naturalHeight = 0;
     juce::AffineTransform transform;
     juce::Component resizer{"resizer"};
     std::unique_ptr<juce::AlertWindow> textDialog;
+    int textDialogsOpened = 0;
     juce::Rectangle<int> areaAtPress;
     juce::Rectangle<int> boundsAtPress;
     juce::Point<int> pressInEditor;
     bool pressedOnResizer = false;
+    // The note as last drawn, for notes that repaint often; see paint().
+    juce::Image rendered;
+    float renderedDensity = 0.0f;
+    double lastPaintMs = 0.0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (QuibsScribbleComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuibsScribbleComponent)

@@ -4,13 +4,34 @@
 
 namespace QuibsScribbleGeometry
 {
-Placement place (juce::Point<int> centre, float height, int naturalWidth, int naturalHeight,
+juce::String shownText (const juce::String& text)
+{
+    // Counts no further than it shows: a stored text may be megabytes long.
+    const auto start = text.getCharPointer();
+    if (start.lengthUpTo ((size_t)maximumShownLength + 1) <= (size_t)maximumShownLength)
+        return text;
+    return juce::String (start, (size_t)maximumShownLength) + juce::String::fromUTF8 ("\xe2\x80\xa6");
+}
+
+float shownHeight (float height)
+{
+    return std::isnan (height) ? minimumHeight : juce::jlimit (minimumHeight, maximumHeight, height);
+}
+
+juce::Point<int> shownCentre (juce::Point<int> centre)
+{
+    return {juce::jlimit (-coordinateLimit, coordinateLimit, centre.x),
+            juce::jlimit (-coordinateLimit, coordinateLimit, centre.y)};
+}
+
+Placement place (juce::Point<int> wantedCentre, float height, int naturalWidth, int naturalHeight,
                  float tapeExactHeight)
 {
     Placement p;
-    p.scale = juce::jlimit (minimumHeight, maximumHeight, height) / tapeExactHeight;
+    p.scale = shownHeight (height) / tapeExactHeight;
     const int width = (int)std::ceil ((float)naturalWidth * p.scale);
     const int h = (int)std::ceil ((float)naturalHeight * p.scale);
+    const auto centre = shownCentre (wantedCentre);
     p.bounds = {centre.x - width / 2, centre.y - h / 2, width, h};
     return p;
 }

@@ -12,14 +12,28 @@ namespace QuibsScribbleGeometry
 constexpr float minimumHeight = 17.0f;
 constexpr float maximumHeight = 42.0f;
 
+// What a note shows of what it stores, which may come from any file: the text is measured and
+// drawn up to these limits, and the centre is kept where every coordinate JUCE derives from it
+// (scaled for the display, in the renderer's fixed point) stays an int.
+constexpr int maximumShownLength = 256;
+constexpr int maximumTextWidth = 1024;
+constexpr int coordinateLimit = 1 << 20;
+
+// The text's first characters, with an ellipsis when there are more.
+juce::String shownText (const juce::String& text);
+// The height shown: clamped to 17..42; not a number shows at 17.
+float shownHeight (float height);
+// The centre shown, each coordinate limited to +-coordinateLimit.
+juce::Point<int> shownCentre (juce::Point<int> centre);
+
 struct Placement
 {
     juce::Rectangle<int> bounds;
     float scale = 1.0f;
 };
 
-// The note's component: its natural size scaled by the clamped height over the tape's height,
-// rounded up, centred on the note's centre (integer halves).
+// The note's component: its natural size scaled by the shown height over the tape's height,
+// rounded up, centred on the shown centre (integer halves).
 Placement place (juce::Point<int> centre, float height, int naturalWidth, int naturalHeight,
                  float tapeExactHeight);
 

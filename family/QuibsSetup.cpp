@@ -1,6 +1,8 @@
 #include "family/QuibsSetup.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -31,7 +33,11 @@ std::unique_ptr<juce::XmlElement> QuibsSetup::createXml (int)
         child->setAttribute (textAttribute, scribble->text);
         child->setAttribute (xAttribute, scribble->x);
         child->setAttribute (yAttribute, scribble->y);
-        child->setAttribute (heightAttribute, (double)scribble->height);
+        // JUCE's number form converts a NaN to int on the way.
+        if (std::isnan (scribble->height))
+            child->setAttribute (heightAttribute, "nan");
+        else
+            child->setAttribute (heightAttribute, (double)scribble->height);
     }
     return element;
 }
@@ -58,8 +64,9 @@ juce::String QuibsSetup::loadXml (const juce::XmlElement* element, int)
         if (scribbles.count (id) == 0)
             scribbleIds.push_back (id);
         scribbles[id] = std::move (scribble);
+        // At the top of the id range the next id stays there; adding then takes a free id.
         if (id >= nextScribbleId)
-            nextScribbleId = id + 1;
+            nextScribbleId = id < std::numeric_limits<int>::max() ? id + 1 : id;
     }
     return {};
 }
@@ -107,7 +114,11 @@ void QuibsSetup::decayMeters (int elapsedMilliseconds)
 
 int QuibsSetup::addScribble (const juce::String& text, int x, int y, float height)
 {
-    const auto id = nextScribbleId++;
+    auto id = nextScribbleId;
+    if (id < std::numeric_limits<int>::max())
+        ++nextScribbleId;
+    else if (scribbles.count (id) != 0)
+        id = lowestFreeId_();
     scribbles[id] = std::make_unique<Scribble> (Scribble{id, text, x, y, height});
     scribbleIds.push_back (id);
     return id;
@@ -119,6 +130,15 @@ bool QuibsSetup::removeScribble (int id)
         return false;
     scribbleIds.erase (std::remove (scribbleIds.begin(), scribbleIds.end(), id), scribbleIds.end());
     return true;
+}
+
+int QuibsSetup::lowestFreeId_() const
+{
+    // Far fewer notes than positive ids: a gap is always found.
+    int id = 1;
+    for (auto found = scribbles.lower_bound (id); found != scribbles.end() && found->first == id; ++found)
+        ++id;
+    return id;
 }
 
 void QuibsSetup::clearScribbles()

@@ -46,7 +46,8 @@ public:
     float setParameter (const zq::ParameterId& id, int engineIndex, float value) override;
     void decayMeters (int elapsedMilliseconds) override;
 
-    // The new scribble's id; ids only grow, also past removed scribbles.
+    // The new scribble's id; ids only grow, also past removed scribbles. Once the largest int is
+    // taken, the lowest free positive id.
     int addScribble (const juce::String& text, int x, int y, float height);
     bool removeScribble (int id);
     // Keeps the next id as it is.
@@ -66,6 +67,8 @@ protected:
     std::unique_ptr<TPublicEffect> publicEffect;
 
 private:
+    int lowestFreeId_() const;
+
     std::map<int, std::unique_ptr<Scribble>> scribbles;
     std::vector<int> scribbleIds;
     int nextScribbleId = 1;

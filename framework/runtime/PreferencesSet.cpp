@@ -7,10 +7,41 @@ namespace zq
 {
 namespace
 {
+// Whether a number in the text has more digits in a row than JUCE's parser can gather in a
+// 64-bit int without overflowing. No preference holds such a number; strings are skipped.
+bool hasOverlongNumber (const juce::String& text)
+{
+    constexpr int maximumDigits = 18;
+    bool inString = false;
+    int digits = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                if ((++p).isEmpty())
+                    break;
+            }
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        inString = c == '"';
+        digits = (c >= '0' && c <= '9') ? digits + 1 : 0;
+        if (digits > maximumDigits)
+            return true;
+    }
+    return false;
+}
+
 // One JSON value of any kind, or nothing when the text holds anything else. Wrapped in an array
 // so that the parser also refuses what follows a valid start ("1abc").
 std::optional<juce::var> parseJsonValue (const juce::String& text)
 {
+    if (hasOverlongNumber (text))
+        return std::nullopt;
     juce::var wrapped;
     if (!juce::JSON::parse ("[" + text + "]", wrapped).wasOk() || !wrapped.isArray() || wrapped.size() != 1)
         return std::nullopt;

@@ -6,6 +6,9 @@
 #include "framework/runtime/SafeFiles.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 
+#include <iostream>
+#include <limits>
+
 namespace zq
 {
 namespace
@@ -79,8 +82,11 @@ PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce:
     deviceManager->initialise (mainBusChannels (*processor, true), mainBusChannels (*processor, false),
                                savedSetup.get(), true, {}, nullptr);
 
+    const auto storedState = settings->getValue (keyFilterState);
     juce::MemoryBlock state;
-    if (state.fromBase64Encoding (settings->getValue (keyFilterState)) && state.getSize() > 0)
+    if (storedState.isNotEmpty() && !decodeState (storedState, state))
+        std::cerr << "The plug-in state in \"" << settingsFileName << "\" does not decode and is skipped\n";
+    else if (state.getSize() > 0)
         processor->setStateInformation (state.getData(), (int)state.getSize());
 
     setContentOwned (processor->createEditorIfNeeded(), true);
@@ -89,12 +95,61 @@ PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce:
 
 PluginStandaloneWindow::~PluginStandaloneWindow()
 {
+    endModalStates_();
     saveAndRelease_();
+}
+
+void PluginStandaloneWindow::endModalStates_()
+{
+    // Menus, dialogs and file choosers still open at quit end here, their callbacks run and
+    // their windows go, while the device manager, the editor and the looks they use are there.
+    // JUCE would do it with its next message, but the dispatch loop has ended by now; left to the
+    // modal manager's own deletion at shutdown, they would go after what they use, and a chooser's
+    // dialog, a member of the chooser, would be deleted on its own.
+    auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+    if (modal == nullptr)
+        return;
+    // The manager takes its pending work as a private base: reached by a C-style cast.
+    auto& pending = *(juce::AsyncUpdater*)modal;
+    constexpr int maximumPasses = 8; // a callback may open one more, which the next pass ends
+    for (int pass = 0; pass < maximumPasses; ++pass)
+    {
+        const bool menus = juce::PopupMenu::dismissAllActiveMenus();
+        const bool others = modal->cancelAllModalComponents();
+        pending.handleUpdateNowIfNeeded();
+        if (!menus && !others)
+            break;
+    }
 }
 
 void PluginStandaloneWindow::closeButtonPressed()
 {
     juce::JUCEApplicationBase::quit();
+}
+
+bool PluginStandaloneWindow::decodeState (const juce::String& text, juce::MemoryBlock& block)
+{
+    // JUCE's decoder allocates whatever the size in front claims: the size must be what the
+    // characters after the dot hold, as JUCE's encoder writes them, before anything is decoded.
+    block.reset();
+    const auto dot = text.indexOfChar ('.');
+    const auto size = text.substring (0, dot);
+    constexpr int maximumSizeDigits = 10;
+    if (dot <= 0 || dot > maximumSizeDigits || !size.containsOnly ("0123456789"))
+        return false;
+    const auto claimed = (juce::uint64)size.getLargeIntValue();
+    if (claimed > (juce::uint64)std::numeric_limits<int>::max())
+        return false;
+
+    const auto data = text.getCharPointer() + dot + 1;
+    static const juce::String alphabet (".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+");
+    juce::uint64 characters = 0;
+    for (auto p = data; !p.isEmpty(); ++p, ++characters)
+        if (!alphabet.containsChar (*p))
+            return false;
+    if (characters != (claimed * 8 + 5) / 6)
+        return false;
+    return block.fromBase64Encoding (text);
 }
 
 juce::File PluginStandaloneWindow::getSettingsFile()

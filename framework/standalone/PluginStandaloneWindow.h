@@ -31,12 +31,17 @@ public:
     // the same folder computed from the default resource settings.
     static juce::File getSettingsFile();
 
+    // Decodes a state kept in JUCE's base64 form ("<size>.<characters>") only when the size is
+    // what the characters hold; false, with `block` empty, for anything else.
+    static bool decodeState (const juce::String& text, juce::MemoryBlock& block);
+
     // `wanted` when it lies entirely within the user areas; otherwise moved, keeping its size,
     // to lie within their bounding box (left and top edges win when it is larger than the box).
     static juce::Rectangle<int> placeWithinUserAreas (juce::Rectangle<int> wanted,
                                                       const juce::Array<juce::Rectangle<int>>& userAreas);
 
 private:
+    void endModalStates_();
     void restorePosition_();
     void saveAndRelease_();
 

@@ -6,6 +6,8 @@
 #include "framework/ui/box/Box.h"
 #include "tests/family/FamilyTestSupport.h"
 
+#include <cmath>
+
 namespace familytest
 {
 // Tape frames at one point per pixel, 20 points high: a red start 10 wide, a middle 4 wide whose
@@ -107,7 +109,11 @@ struct EditorFixture : ::testing::Test
             child->setAttribute ("text", note.text);
             child->setAttribute ("x", note.x);
             child->setAttribute ("y", note.y);
-            child->setAttribute ("height", (double)note.height);
+            // JUCE's number form converts a NaN to int on the way.
+            if (std::isnan (note.height))
+                child->setAttribute ("height", "nan");
+            else
+                child->setAttribute ("height", (double)note.height);
         }
         ASSERT_TRUE (core.loadState (state.get(), zq::PluginCore::hostState).isEmpty());
     }

@@ -173,3 +173,67 @@ TEST (QuibsSetup, EngineForwardsPowerAndLimitsSideChains)
     setup.process (outputs, inputs, 64);
     EXPECT_EQ (setup.recording->sideChainCount, 2);
 }
+
+TEST (QuibsSetup, HostileScribblesLoadAsTheyStandAndWriteBackAsLoaded)
+{
+    // Hand-edited or crafted states: every value is kept as JUCE reads it, and what is written
+    // reads back the same.
+    struct Case
+    {
+        const char* attributes;
+        int id, x, y;
+        const char* height; // as written back
+    };
+    const Case cases[] = {
+        {R"(id="1" height="nan")", 1, 0, 0, "nan"},
+        {R"(id="1" height="inf")", 1, 0, 0, "inf"},
+        {R"(id="1" height="-inf")", 1, 0, 0, "-inf"},
+        {R"(id="1" height="1e39")", 1, 0, 0, "inf"}, // beyond a float: infinite
+        {R"(id="1" height="-1e39")", 1, 0, 0, "-inf"},
+        {R"(id="1" height="1e9")", 1, 0, 0, "1.0e9"},
+        {R"(id="1" x="2147483647" y="-2147483648")", 1, 2147483647, -2147483647 - 1, "0.0"},
+        {R"(id="1" x="-2147483648" y="2147483647")", 1, -2147483647 - 1, 2147483647, "0.0"},
+        {R"(id="1" x="4294967297" y="-4294967297")", 1, 1, -1, "0.0"}, // wraps as JUCE reads it
+        {R"(id="2147483647")", 2147483647, 0, 0, "0.0"},
+        {R"(id="-2147483648")", -2147483647 - 1, 0, 0, "0.0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        TestSetup setup;
+        const auto element =
+            parse ((juce::String ("<setup><scribbles><scribble ") + c.attributes + "/></scribbles></setup>")
+                       .toRawUTF8());
+        ASSERT_EQ (setup.loadXml (element.get(), 0), "");
+        ASSERT_EQ (setup.getScribbleIds(), std::vector<int> ({c.id}));
+        const auto& note = *setup.getScribble (c.id);
+        EXPECT_EQ (note.x, c.x);
+        EXPECT_EQ (note.y, c.y);
+
+        const auto written = setup.createXml (0);
+        const auto* child = written->getChildByName ("scribbles")->getChildByName ("scribble");
+        EXPECT_EQ (child->getStringAttribute ("height"), c.height);
+        TestSetup copy;
+        copy.loadXml (written.get(), 0);
+        EXPECT_EQ (describe (copy), describe (setup));
+    }
+}
+
+TEST (QuibsSetup, AnIdAtTheTopOfTheRangeLeavesAddingPossible)
+{
+    TestSetup setup;
+    const auto element = parse (R"(<setup><scribbles><scribble id="2147483646"/><scribble id="1"/>)"
+                                R"(<scribble id="3"/></scribbles></setup>)");
+    setup.loadXml (element.get(), 0);
+    EXPECT_EQ (setup.addScribble ("top", 0, 0, 20.0f), 2147483647) << "the largest id is still free";
+    EXPECT_EQ (setup.addScribble ("a", 0, 0, 20.0f), 2) << "then the lowest free ids";
+    EXPECT_EQ (setup.addScribble ("b", 0, 0, 20.0f), 4);
+    EXPECT_EQ (setup.getScribbleIds(), std::vector<int> ({2147483646, 1, 3, 2147483647, 2, 4}));
+    EXPECT_EQ (setup.getScribble (2147483647)->text, "top");
+
+    TestSetup loadedAtTop;
+    const auto top = parse (R"(<setup><scribbles><scribble id="2147483647"/></scribbles></setup>)");
+    loadedAtTop.loadXml (top.get(), 0);
+    EXPECT_EQ (loadedAtTop.addScribble ("a", 0, 0, 20.0f), 1);
+    EXPECT_EQ (loadedAtTop.addScribble ("b", 0, 0, 20.0f), 2);
+}

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -354,6 +355,48 @@ TEST (ParameterXml, StoredValuesComeBackWithinRange)
         EXPECT_EQ (parameter->loadXml (*element), "") << c.id << " " << c.stored;
         EXPECT_FLOAT_EQ (parameter->getUserValue(), c.user) << c.id << " " << c.stored;
         EXPECT_EQ (parameter->getIndex(), c.index) << c.id << " " << c.stored;
+    }
+}
+
+TEST (ParameterXml, AValueIsRefusedExactlyWhenItLeavesTheFloatRange)
+{
+    // The gain keeps any finite float; what a float cannot hold is refused with its text.
+    const struct
+    {
+        const char* stored;
+        bool refused;
+        float user;
+    } cases[] = {
+        {"3.4028234663852886e38", false, std::numeric_limits<float>::max()},
+        {"-3.4028234663852886e38", false, -std::numeric_limits<float>::max()},
+        {"3.4028234663852890e38", true, 0.0f}, // the next double above the largest float
+        {"-3.4028234663852890e38", true, 0.0f},
+        {"1e39", true, 0.0f},
+        {"-1e39", true, 0.0f},
+        {"1.4e-45", false, std::numeric_limits<float>::denorm_min()},
+        {"-1e-40", false, -1e-40f},
+        {"1e-50", false, 0.0f}, // below the smallest denormal: zero, still a number
+    };
+    for (const auto& c : cases)
+    {
+        auto effect = plugintest::makeFakeEffect();
+        auto* gain = effect->findParameter ("gain");
+        const auto before = gain->getUserValue();
+        auto element =
+            juce::parseXML (juce::String ("<parameter name=\"gain\" user_value=\"") + c.stored + "\"/>");
+        const auto error = gain->loadXml (*element);
+        if (c.refused)
+        {
+            EXPECT_EQ (error, juce::String ("invalid \"user_value\" attribute: \"") + c.stored +
+                                  "\" is not a finite number")
+                << c.stored;
+            EXPECT_EQ (gain->getUserValue(), before) << c.stored;
+        }
+        else
+        {
+            EXPECT_EQ (error, "") << c.stored;
+            EXPECT_EQ (gain->getUserValue(), c.user) << c.stored;
+        }
     }
 }
 

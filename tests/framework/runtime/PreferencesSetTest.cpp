@@ -154,7 +154,7 @@ TEST_F (PreferencesFixture, ListenersRunLastFirstAndMayRemoveThemselvesOrOthers)
 TEST_F (PreferencesFixture, SaveAndLoadRoundTripAsJsonTexts)
 {
     writeFile ("<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"otherApp\" val=\"42\"/></PROPERTIES>\n");
-    const juce::String awkwardFolder = "/Users/a \"quoted\" \\ f\xc3\xb6lder";
+    const auto awkwardFolder = juce::String::fromUTF8 ("/Users/a \"quoted\" \\ f\xc3\xb6lder");
     {
         auto set = openSet();
         set->setValue (showScribbles, false, false, false);
@@ -207,7 +207,8 @@ TEST_F (PreferencesFixture, SavingReplacesTheFileWholeUnderReaders)
 
     set->setValue (folder, "/a/much/longer/folder/name/than/the/one/before", true, false);
     EXPECT_EQ (held.loadFileAsString(), before);
-    EXPECT_EQ (storedTexts().at ("importExportDirectory"), "\"/a/much/longer/folder/name/than/the/one/before\"");
+    EXPECT_EQ (storedTexts().at ("importExportDirectory"),
+               "\"/a/much/longer/folder/name/than/the/one/before\"");
 }
 
 TEST_F (PreferencesFixture, DelayedAndDeferredSavesReachTheFile)
@@ -247,6 +248,17 @@ TEST_F (PreferencesFixture, DamagedTextsReadAsTheirDefaults)
         {"meterCalibration", "1, 2", calibration, 986000},
         {"meterCalibration", "99999999999", calibration, 986000},
         {"meterCalibration", " 985000 ", calibration, 985000},
+        // Numbers no int holds, hand-edited: the default, reached without undefined arithmetic.
+        {"userScalePercent", "99999999999999999999", userScalePercent, 100},
+        {"userScalePercent", "-99999999999999999999", userScalePercent, 100},
+        {"userScalePercent", "99999999999999999999.5", userScalePercent, 100},
+        {"userScalePercent", "[1, 99999999999999999999]", userScalePercent, 100},
+        {"userScalePercent", "1e400", userScalePercent, 100},
+        {"userScalePercent", "-1e400", userScalePercent, 100},
+        {"userScalePercent", "2147483648", userScalePercent, 100},
+        {"userScalePercent", "-2147483649", userScalePercent, 100},
+        {"userScalePercent", "2147483647", userScalePercent, 2147483647},
+        {"userScalePercent", "-2147483648", userScalePercent, 100}, // read as a 64-bit int
         {"importExportDirectory", "42", folder, "/home/user/Documents"},
         {"importExportDirectory", "\"/tmp\"", folder, "/tmp"},
     };

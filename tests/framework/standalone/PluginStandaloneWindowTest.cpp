@@ -153,6 +153,89 @@ TEST_F (StandaloneWindowTest, MissingOrUndecodableStateLeavesTheProcessorAlone)
     }
 }
 
+TEST (StandaloneStateDecoding, OnlyAStateWhoseSizeMatchesItsTextIsDecoded)
+{
+    // What JUCE's encoder writes for blocks of every length modulo 3 decodes back.
+    for (const size_t size : {0u, 1u, 2u, 3u, 4u, 5u, 300u})
+    {
+        juce::MemoryBlock original (size);
+        for (size_t i = 0; i < size; ++i)
+            original[i] = (char)(i * 37 + 11);
+        juce::MemoryBlock decoded;
+        EXPECT_TRUE (zq::PluginStandaloneWindow::decodeState (original.toBase64Encoding(), decoded)) << size;
+        ASSERT_EQ (decoded.getSize(), size);
+        // JUCE compares empty blocks through a null pointer.
+        EXPECT_TRUE (size == 0 || decoded == original) << size;
+    }
+
+    // A size changed by hand, or text that JUCE's encoder never writes, is refused before
+    // anything is allocated.
+    juce::MemoryBlock three (3);
+    const auto valid = three.toBase64Encoding(); // "3.xxxx"
+    const auto data = valid.fromFirstOccurrenceOf (".", false, false);
+    const juce::String cases[] = {
+        "4294967295." + data,
+        "999999999999." + data,
+        "-5." + data,
+        "2000000000." + data,
+        "2000000000.",
+        "99999999999999999999999999." + data,
+        "2." + data,
+        "4." + data,
+        "3." + data + "A",
+        "3." + data.dropLastCharacters (1),
+        "3." + data.replaceCharacter (data[1], '!'),
+        "+3." + data,
+        " 3." + data,
+        "3 ." + data,
+        "." + data,
+        "3",
+        "!!not base64!!",
+    };
+    for (const auto& text : cases)
+    {
+        juce::MemoryBlock block (16);
+        EXPECT_FALSE (zq::PluginStandaloneWindow::decodeState (text, block)) << text;
+        EXPECT_EQ (block.getSize(), 0u) << text;
+    }
+}
+
+TEST_F (StandaloneWindowTest, AStateThatDoesNotDecodeIsSkippedWithOneLineAndTheRestOfTheFileKept)
+{
+    // A device setup the window can only have read from the file; it writes back what it read.
+    const auto audioSetup =
+        juce::parseXML (R"(<DEVICESETUP deviceType="Hostile" audioOutputDeviceName="none"/>)");
+
+    const auto data = encodedFakeState (0.25f).fromFirstOccurrenceOf (".", false, false);
+    for (const auto& size : {"4294967295", "999999999999", "-5", "2000000000"})
+    {
+        SCOPED_TRACE (size);
+        storeSettings (
+            [&] (juce::PropertiesFile& s)
+            {
+                s.setValue ("windowX", 130);
+                s.setValue ("windowY", 70);
+                s.setValue ("filterState", juce::String (size) + "." + data);
+                s.setValue ("audioSetup", audioSetup.get());
+            });
+        testing::internal::CaptureStderr();
+        auto window = openWindow();
+        const juce::String errors (testing::internal::GetCapturedStderr());
+        auto* processor = dynamic_cast<fakeproduct::FakeProcessor*> (window->getProcessor());
+        ASSERT_NE (processor, nullptr);
+        EXPECT_EQ (processor->setStateCalls, 0);
+        EXPECT_FLOAT_EQ (processor->gain().get(), 0.5f);
+        EXPECT_EQ (window->getPosition(), juce::Point<int> (130, 70));
+        const juce::String line ("The plug-in state in \"standalone.xml\" does not decode and is skipped\n");
+        EXPECT_TRUE (errors.contains (line)) << errors;
+        EXPECT_FALSE (errors.replaceFirstOccurrenceOf (line, "").contains (line)) << "one line: " << errors;
+        window.reset();
+        const auto written = openSettings()->getXmlValue ("audioSetup");
+        ASSERT_NE (written, nullptr);
+        EXPECT_TRUE (written->isEquivalentTo (audioSetup.get(), false)) << written->toString();
+    }
+}
+
 TEST_F (StandaloneWindowTest, AStoredPositionOutsideTheDisplaysIsPulledBackIn)
 {
     const auto area = primaryUserArea();
@@ -281,6 +364,88 @@ TEST_F (StandaloneWindowTest, AudioSettingsDialogOffersMidiInputsButNoMidiOutput
 
 // JUCE's own layout has the last word on the height (the last control plus one row); what
 // matters is that nothing is cut off and no wide empty band is left below.
+// Quitting while a window is open: the application's shutdown deletes the main window after
+// the dispatch loop has ended, then JUCE's shutdown deletes the modal manager with whatever it
+// still holds, and the looks go. Each open window must have ended, its callback run, before
+// the main window's device manager, editor and looks go.
+TEST_F (StandaloneWindowTest, QuittingWithAWindowOpenEndsItFirst)
+{
+    struct Open
+    {
+        bool ended = false;
+        std::unique_ptr<juce::LookAndFeel> look;
+        std::shared_ptr<juce::FileChooser> chooser;
+        std::unique_ptr<juce::AlertWindow> alert;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void (zq::PluginStandaloneWindow&, Open&)> open;
+    };
+    const Case cases[] = {
+        {"audio settings", [] (zq::PluginStandaloneWindow& w, Open&) { w.openAudioSettingsDialog (&w); }},
+        {"a file chooser held by its completion",
+         [] (zq::PluginStandaloneWindow&, Open& o)
+         {
+             auto chooser = std::make_shared<juce::FileChooser> ("Export", juce::File(), "*.qkp", false);
+             chooser->launchAsync (juce::FileBrowserComponent::saveMode |
+                                       juce::FileBrowserComponent::canSelectFiles,
+                                   [chooser, &o] (const juce::FileChooser&) { o.ended = true; });
+         }},
+        {"a menu with a look of its own",
+         [] (zq::PluginStandaloneWindow& w, Open& o)
+         {
+             o.look = std::make_unique<juce::LookAndFeel_V4>();
+             juce::PopupMenu menu;
+             menu.setLookAndFeel (o.look.get());
+             menu.addItem (1, "Export");
+             juce::PopupMenu sub;
+             sub.addItem (2, "Small");
+             menu.addSubMenu ("Size", sub);
+             menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&w),
+                                 [&o] (int result) { o.ended = result == 0; });
+         }},
+        {"a dialog its owner deletes",
+         [] (zq::PluginStandaloneWindow&, Open& o)
+         {
+             o.alert =
+                 std::make_unique<juce::AlertWindow> ("Scribble Text", "", juce::MessageBoxIconType::NoIcon);
+             o.alert->addButton ("Cancel", 0);
+             o.alert->enterModalState (true,
+                                       juce::ModalCallbackFunction::create (
+                                           [&o] (int result)
+                                           {
+                                               o.ended = result == 0;
+                                               o.alert.reset();
+                                           }),
+                                       false);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        Open open;
+        auto window = openWindow();
+        // Each enters its modal state at once; a menu left to the message loop may close itself
+        // when the test's window is not the active one.
+        c.open (*window, open);
+        ASSERT_GT (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+        window.reset();
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), before)
+            << "every window it opened is gone";
+        if (std::string (c.name) != "audio settings")
+        {
+            EXPECT_TRUE (open.ended) << "the callback ran with the window's end";
+        }
+        open.look.reset();
+        juce::ModalComponentManager::deleteInstance();
+        open.chooser.reset();
+    }
+}
+
 TEST_F (StandaloneWindowTest, SelectorHeightFollowsItsChildren)
 {
     juce::AudioDeviceManager manager;
