@@ -49,11 +49,14 @@ const Shot consoleShots[] = {
     {"output-meter", {748, top + 48, 152, 136}},
 };
 
+// The tape machine whole, its deck, and the lower panel in three: the left knobs and switches,
+// the meter and the bias selector, the right knobs and the link lamp.
 const Shot tapeShots[] = {
     {"tape", {150, top, 598, 520}},
     {"tape-deck", {150, top, 598, 288}},
-    {"tape-left", {150, top + 284, 300, 236}},
-    {"tape-right", {448, top + 284, 300, 236}},
+    {"tape-left", {150, top + 284, 228, 236}},
+    {"tape-middle", {150 + 228, top + 284, 142, 236}},
+    {"tape-right", {150 + 370, top + 284, 228, 236}},
     {"tape-meter", {150 + 224, top + 284, 150, 144}},
 };
 
@@ -185,6 +188,9 @@ juce::String run (const juce::File& data, const juce::File& out)
         return "no asset boxes in " + data.getFullPathName();
     if (!out.createDirectory())
         return "cannot make " + out.getFullPathName();
+    // A picture a former run made and this one does not stays out of the folder.
+    for (const auto& old : out.findChildFiles (juce::File::findFiles, false, "*.png"))
+        old.deleteFile();
 
     FirstStart start (data);
     if (!start.linked)
