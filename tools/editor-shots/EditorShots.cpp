@@ -216,6 +216,11 @@ juce::String run (const juce::File& data, const juce::File& out)
         error = shoot (*editor, out, "window", whole);
         if (error.isEmpty())
             error = shoot (*editor, out, "toolbar", whole.withHeight (top));
+        // Its two halves, to be printed large enough to read the buttons.
+        if (error.isEmpty())
+            error = shoot (*editor, out, "toolbar-left", whole.withHeight (top).withWidth (450));
+        if (error.isEmpty())
+            error = shoot (*editor, out, "toolbar-right", whole.withHeight (top).withTrimmedLeft (450));
 
         for (int model = 0; model < 3 && error.isEmpty(); ++model)
         {
