@@ -187,7 +187,7 @@ TEST (Manual, LegendsOfItsControlsArePrintedOnThePanels)
     const auto printed = [&] (const std::string& piece)
     {
         for (const auto& text : literals)
-            if (text.find (piece) != std::string::npos)
+            if (std::regex_replace (text, std::regex ("^ +| +$"), "") == piece)
                 return true;
         return false;
     };
