@@ -2,10 +2,10 @@
 // through the page map the manual tool writes; and the manual tool's refusal of a text that
 // leaves a control of the panels out.
 #include "product/editor/PanelLayout.h"
+#include "tests/support/ToolRun.h"
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -17,26 +17,13 @@
 
 namespace
 {
-std::string run (const std::string& command, int* status = nullptr)
+// What a tool printed; a failure of the test when it did not succeed.
+std::string run (const juce::String& tool, const juce::StringArray& args)
 {
-    std::string out;
-    if (FILE* pipe = popen ((command + " 2>&1").c_str(), "r"))
-    {
-        char buffer[4096];
-        for (size_t n; (n = fread (buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append (buffer, n);
-        const int result = pclose (pipe);
-        if (status != nullptr)
-            *status = result;
-        else if (result != 0)
-            ADD_FAILURE() << command << " failed:\n" << out;
-    }
-    return out;
-}
-
-std::string quoted (const std::string& path)
-{
-    return "'" + path + "'";
+    const auto result = qmtest::runTool (tool, args);
+    if (result.exitCode != 0)
+        ADD_FAILURE() << tool << " " << args.joinIntoString (" ") << " failed:\n" << result.output;
+    return result.output.toStdString();
 }
 
 const std::string manual = QM_MANUAL_FILE;
@@ -57,14 +44,14 @@ std::string flat (const std::string& text)
 
 const std::string& manualText()
 {
-    static const std::string text = flat (run ("pdftotext -enc UTF-8 " + quoted (manual) + " -"));
+    static const std::string text = flat (run ("pdftotext", {"-enc", "UTF-8", manual, "-"}));
     return text;
 }
 
 std::string pageText (int page)
 {
     const auto n = std::to_string (page);
-    return flat (run ("pdftotext -enc UTF-8 -f " + n + " -l " + n + " " + quoted (manual) + " -"));
+    return flat (run ("pdftotext", {"-enc", "UTF-8", "-f", n, "-l", n, manual, "-"}));
 }
 
 bool mentions (const std::string& name)
@@ -119,7 +106,7 @@ const PageMap& pageMap()
 
 TEST (Manual, IsAPdfOfSeveralPages)
 {
-    const auto info = run ("pdfinfo " + quoted (manual));
+    const auto info = run ("pdfinfo", {manual});
     EXPECT_TRUE (std::regex_search (info, std::regex ("Title:\\s+Brisvane Quibs - User Manual\n"))) << info;
     EXPECT_TRUE (std::regex_search (info, std::regex ("PDF version:\\s+1\\.\\d"))) << info;
     std::smatch pages;
@@ -267,7 +254,7 @@ TEST (Manual, HasAContentsPageWhosePagesHoldTheirHeadings)
     const auto& headings = pageMap().headings;
     ASSERT_GE (headings.size(), 15u);
     // Laid out as printed: one line per entry, the heading, its dots and its page.
-    const auto contents = run ("pdftotext -layout -enc UTF-8 -f 2 -l 2 " + quoted (manual) + " -");
+    const auto contents = run ("pdftotext", {"-layout", "-enc", "UTF-8", "-f", "2", "-l", "2", manual, "-"});
     EXPECT_NE (contents.find ("Contents"), std::string::npos) << contents;
     for (const auto& [text, page] : headings)
     {
@@ -286,8 +273,8 @@ juce::Image renderPage (int page, int dpi)
     const juce::File folder (QM_MANUAL_PROBE_DIR);
     folder.createDirectory();
     const auto prefix = folder.getChildFile ("page-" + juce::String (page)).getFullPathName().toStdString();
-    run ("pdftoppm -r " + std::to_string (dpi) + " -f " + std::to_string (page) + " -l " +
-         std::to_string (page) + " -png -singlefile " + quoted (manual) + " " + quoted (prefix));
+    const juce::String n (page);
+    run ("pdftoppm", {"-r", juce::String (dpi), "-f", n, "-l", n, "-png", "-singlefile", manual, prefix});
     return juce::ImageFileFormat::loadFrom (juce::File (prefix + ".png"));
 }
 
@@ -388,14 +375,12 @@ TEST (Manual, ToolRefusesATextThatDoesNotDescribeEveryControl)
         text.replaceWithText (c.text);
         const auto pdf = folder.getChildFile ("refused.pdf");
         pdf.deleteFile();
-        int status = 0;
-        const auto out =
-            run (std::string (QM_MANUAL_PYTHON) + " " + quoted (QM_MANUAL_TOOL) + " " +
-                     quoted (text.getFullPathName().toStdString()) + " " + quoted (QM_MANUAL_SHOTS_DIR) +
-                     " " + quoted (pdf.getFullPathName().toStdString()) + " " +
-                     quoted (folder.getChildFile ("refused-map.txt").getFullPathName().toStdString()),
-                 &status);
-        EXPECT_NE (status, 0) << c.what;
+        const auto result =
+            qmtest::runTool (QM_MANUAL_PYTHON, {QM_MANUAL_TOOL, text.getFullPathName(), QM_MANUAL_SHOTS_DIR,
+                                                pdf.getFullPathName(),
+                                                folder.getChildFile ("refused-map.txt").getFullPathName()});
+        const auto out = result.output.toStdString();
+        EXPECT_NE (result.exitCode, 0) << c.what;
         EXPECT_TRUE (std::regex_search (out, std::regex (c.expect))) << c.what << ":\n" << out;
         EXPECT_FALSE (pdf.exists()) << c.what;
         EXPECT_FALSE (pdf.withFileExtension ("pdf.part").exists()) << c.what;
