@@ -1,16 +1,56 @@
-# Makes the manual again from the same sources and compares it with the build's byte for byte,
-# then installs the build into an empty prefix and finds it beside the factory presets.
+# Paints the editor's pictures twice more and typesets the manual again from them, as two more
+# builds would, and compares everything with the build's byte for byte; then installs the build
+# into an empty prefix and finds the manual beside the factory presets.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-execute_process(COMMAND ${COMMAND} "${WORK_DIR}/again.pdf" RESULT_VARIABLE made)
+
+function(listing folder out)
+  file(GLOB files RELATIVE "${folder}" "${folder}/*.png" "${folder}/*.tsv")
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+foreach(run IN ITEMS first second)
+  execute_process(COMMAND ${SHOTS_COMMAND} "${WORK_DIR}/${run}" RESULT_VARIABLE painted)
+  if(NOT painted EQUAL 0)
+    message(FATAL_ERROR "editor-shots failed: ${painted}")
+  endif()
+endforeach()
+listing("${WORK_DIR}/first" first)
+listing("${WORK_DIR}/second" second)
+listing("${BUILT_SHOTS}" built)
+list(LENGTH first count)
+if(count LESS 20)
+  message(FATAL_ERROR "editor-shots made only ${count} files")
+endif()
+if(NOT first STREQUAL second OR NOT first STREQUAL built)
+  message(FATAL_ERROR "the pictures' names differ between runs:\n${first}\n${second}\n${built}")
+endif()
+foreach(file IN LISTS first)
+  file(SHA256 "${WORK_DIR}/first/${file}" a)
+  file(SHA256 "${WORK_DIR}/second/${file}" b)
+  file(SHA256 "${BUILT_SHOTS}/${file}" c)
+  if(NOT a STREQUAL b OR NOT a STREQUAL c)
+    message(FATAL_ERROR "${file} differs between runs")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${COMMAND} "${WORK_DIR}/second" "${WORK_DIR}/again.pdf" "${WORK_DIR}/again-map.txt"
+                RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "making the manual again failed: ${made}")
 endif()
+foreach(pair IN ITEMS "${BUILT}|${WORK_DIR}/again.pdf" "${BUILT_MAP}|${WORK_DIR}/again-map.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 one)
+  list(GET pair 1 other)
+  file(SHA256 "${one}" a)
+  file(SHA256 "${other}" b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "a second run gave other bytes than ${one}")
+  endif()
+endforeach()
 file(SHA256 "${BUILT}" built_hash)
-file(SHA256 "${WORK_DIR}/again.pdf" again_hash)
-if(NOT built_hash STREQUAL again_hash)
-  message(FATAL_ERROR "a second run gave other bytes than ${BUILT}")
-endif()
 
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix"
                 OUTPUT_QUIET RESULT_VARIABLE installed)
