@@ -29,7 +29,8 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
     powerCarer = std::make_unique<zq::ParameterSwitchCarer> (core, zq::ParameterId ("power"), powerSwitch);
     powerCarer->update();
 
-    presetManager = zq::PluginResources::getInstance()->getUserPresetManager();
+    if (auto* resources = zq::PluginResources::getInstance())
+        presetManager = resources->getUserPresetManager();
     if (presetManager != nullptr)
     {
         // A first start on an empty library gives it a bank to keep the presets in.

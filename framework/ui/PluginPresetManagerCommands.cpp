@@ -472,7 +472,8 @@ void PluginPresetManagerComponent::importBankFromFile (int index)
     auto element = readBankFile (file);
     if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
         error_ ("Invalid bank", "The file does not contain a valid bank for this product");
-    bankList->selectRow (index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1));
+    const auto bank = index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1);
+    bankList->selectRow (rowOfBank_ (bank));
 }
 
 juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name,
@@ -650,10 +651,9 @@ void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
                                                           file.getFileNameWithoutExtension(), true))
         error_ ("Invalid preset", "The file does not contain a valid preset for this product");
 
-    const auto bankRow = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
-    bankList->selectRow (bankRow);
-    const auto shown = bank >= 0 ? bank : bankRow;
-    presetList->selectRow (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1);
+    const auto shown = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
+    bankList->selectRow (rowOfBank_ (shown));
+    presetList->selectRow (rowOfPreset_ (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1));
 }
 
 void PluginPresetManagerComponent::exportPresetToFile (int bank, int preset, bool inlineXml)

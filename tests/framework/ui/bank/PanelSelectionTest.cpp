@@ -101,6 +101,30 @@ TEST_F (PanelFixture, TheStoredBankIsABankIndexMappedToItsRow)
     }
 }
 
+TEST_F (PanelFixture, AnImportSelectsTheRowsOfWhatItBrought)
+{
+    // Bank 0 hidden: bank n sits in row n - 1.
+    struct HidesFirst : zq::PluginPresetManagerComponent
+    {
+        using PluginPresetManagerComponent::PluginPresetManagerComponent;
+        bool isBankShown (int bank) override { return bank != 0; }
+    };
+    fill (*library, {{"a"}, {"b"}, {"c"}});
+    HidesFirst panel ("panel", *core, 0, library.get(), factory.get(), services);
+    panel.rebuildBankRows();
+
+    ASSERT_TRUE (folder.file ("preset.qkp").replaceWithText (presetFileText ("From file")));
+    services.chosen = {folder.file ("preset.qkp")};
+    panel.importPresetFromFile (1, -1);
+    EXPECT_EQ (panel.getShownBank(), 1);
+    EXPECT_EQ (panel.getPresetListBox().getSelectedRow(), 1) << "the imported preset, appended";
+
+    ASSERT_TRUE (folder.file ("bank.qkb").replaceWithText (bankFileText ("Appended", {"x"})));
+    services.chosen = {folder.file ("bank.qkb")};
+    panel.importBankFromFile (-1);
+    EXPECT_EQ (panel.getShownBank(), 3);
+}
+
 TEST_F (PanelFixture, TheListsFollowInsertedDeletedAndMovedBanksAndPresets)
 {
     fill (*library, {{"a", "b", "c"}, {"d", "e"}, {"f"}});
