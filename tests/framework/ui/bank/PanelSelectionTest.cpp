@@ -142,17 +142,18 @@ TEST_F (PanelFixture, TheListsFollowInsertedDeletedAndMovedBanksAndPresets)
         const char* remembered; // selectedPresetOfBank
     };
     const Step steps[] = {
-        {"insert a bank before the others: it is selected", [&] { library->insertBank (0, "new", {}, true); },
-         0, "-1 2 1 -1"},
-        {"delete the shown bank: the bank at its index is shown", [&] { library->deleteBank (0, true); }, 0,
-         "2 1 -1"},
-        {"move the shown bank to the end: it stays shown", [&] { library->moveBank (0, 2, true); }, 2,
-         "1 -1 2"},
+        {"insert a bank before the others: it is selected",
+         [&] { EXPECT_TRUE (library->insertBank (0, "new", {}, true)); }, 0, "-1 2 1 -1"},
+        {"delete the shown bank: the bank at its index is shown",
+         [&] { EXPECT_TRUE (library->deleteBank (0, true)); }, 0, "2 1 -1"},
+        {"move the shown bank to the end: it stays shown",
+         [&] { EXPECT_TRUE (library->moveBank (0, 2, true)); }, 2, "1 -1 2"},
         {"insert a preset before the remembered one in the shown bank",
-         [&] { library->insertEmptyPreset (2, 0, true); }, 2, "1 -1 0"},
-        {"move the remembered preset", [&] { library->movePreset (2, 0, 3, true); }, 2, "1 -1 3"},
+         [&] { EXPECT_TRUE (library->insertEmptyPreset (2, 0, true)); }, 2, "1 -1 0"},
+        {"move the remembered preset", [&] { EXPECT_TRUE (library->movePreset (2, 0, 3, true)); }, 2,
+         "1 -1 3"},
         {"delete the last preset of the shown bank: the memory stays inside",
-         [&] { library->deletePreset (2, 3, true, true); }, 2, "1 -1 2"},
+         [&] { EXPECT_TRUE (library->deletePreset (2, 3, true, true)); }, 2, "1 -1 2"},
     };
     for (const auto& step : steps)
     {
