@@ -3,6 +3,8 @@
 #include "tests/family/EditorTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
+#include <sqlite3.h>
+
 using familytest::EditorFixture;
 
 using familytest::click;
@@ -190,4 +192,52 @@ TEST_F (EditorFixture, BankModeHasNoSaveAsAndNoNameIndex)
     for (auto* c : toolbar.getChildren())
         EXPECT_NE (c->getName(), "saveAsButton");
     EXPECT_TRUE (toolbar.getPresetNameIndex().empty());
+}
+
+TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
+{
+    producttest::InstalledProduct installed;
+    const auto userFile = installed.userFolder().getChildFile ("presets.db");
+    {
+        Core first; // the user library is made from the factory one
+    }
+    ASSERT_TRUE (userFile.existsAsFile());
+    sqlite3* other = nullptr;
+    ASSERT_EQ (
+        sqlite3_open_v2 (userFile.getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ (sqlite3_exec (other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Core core;
+    familytest::TestEditor editor (core, nullptr);
+    QuibsToolbar toolbar (editor);
+    auto scripted = std::make_unique<familytest::ScriptedDialogs>();
+    auto& dialogs = *scripted;
+    toolbar.setDialogs (std::move (scripted));
+    auto& library = *toolbar.getPresetManager();
+    ASSERT_FALSE (library.isOpen());
+    core.setParameterNormalisedValue (zq::ParameterId ("rec_level"), 0.3f, true, nullptr);
+    ASSERT_TRUE (core.isDirty());
+
+    // Still locked: the save is told, and nothing is stored.
+    dialogs.answers = {"type:Tape"};
+    click (button (toolbar, "saveAsButton"));
+    ASSERT_EQ (dialogs.asked.size(), 2);
+    EXPECT_EQ (dialogs.asked[1],
+               "show Save error|The preset library could not be written: another program is using it.|OK");
+    EXPECT_TRUE (core.isDirty());
+
+    sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close (other);
+
+    // Released: the next command opens it, and the menu's index shows what it holds.
+    dialogs.asked.clear();
+    dialogs.answers = {"type:Tape"};
+    click (button (toolbar, "saveAsButton"));
+    EXPECT_EQ (dialogs.asked.size(), 1) << dialogs.asked.joinIntoString ("\n");
+    ASSERT_TRUE (library.isOpen());
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Tape");
+    EXPECT_EQ (toolbar.getPresetNameIndex().count ("Tape"), 1u);
+    EXPECT_GT (toolbar.getPresetNameIndex().size(), 1u) << "the factory presets are listed too";
 }
