@@ -208,6 +208,16 @@ TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
         SQLITE_OK);
     ASSERT_EQ (sqlite3_exec (other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
+    // The start-up alert is noted, not shown.
+    juce::StringArray startAlerts;
+    zq::PluginSimpleEditorContent::forgetShownAlerts();
+    zq::PluginSimpleEditorContent::setAlertPresenter ([&] (const juce::String&, const juce::String& message,
+                                                           juce::Component*) { startAlerts.add (message); });
+    struct PresenterReset
+    {
+        ~PresenterReset() { zq::PluginSimpleEditorContent::setAlertPresenter ({}); }
+    } presenterReset;
+
     Core core;
     familytest::TestEditor editor (core, nullptr);
     QuibsToolbar toolbar (editor);
@@ -240,4 +250,7 @@ TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
     EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Tape");
     EXPECT_EQ (toolbar.getPresetNameIndex().count ("Tape"), 1u);
     EXPECT_GT (toolbar.getPresetNameIndex().size(), 1u) << "the factory presets are listed too";
+    EXPECT_EQ (startAlerts, juce::StringArray ("The database of presets is in use by another program:\n" +
+                                               userFile.getFullPathName() +
+                                               "\n\nIt will be opened again when it is next needed."));
 }
