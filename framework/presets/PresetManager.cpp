@@ -207,13 +207,17 @@ bool PresetManager::open (bool shouldBeWritable, bool notify, int openWaitMillis
     writable = shouldBeWritable;
     const auto failureOf = [] (int code)
     {
-        if (isLockedCode (code))
-            return OpenFailure::inUse;
-        if (isFullCode (code))
-            return OpenFailure::diskFull;
-        if (isUnwritableCode (code))
-            return OpenFailure::notWritable;
-        return OpenFailure::other;
+        switch (writeFailureOf (code))
+        {
+            case WriteFailure::inUse:
+                return OpenFailure::inUse;
+            case WriteFailure::diskFull:
+                return OpenFailure::diskFull;
+            case WriteFailure::readOnly:
+                return OpenFailure::notWritable;
+            default:
+                return OpenFailure::other;
+        }
     };
     const auto failure = [this, failureOf] { return failureOf (sqlite3_extended_errcode (db)); };
 

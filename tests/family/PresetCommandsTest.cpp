@@ -1,7 +1,5 @@
 #include "tests/family/FamilyTestSupport.h"
 
-#include <sqlite3.h>
-
 using familytest::CommandsFixture;
 
 namespace
@@ -416,28 +414,6 @@ TEST_F (CommandsFixture, LoadInitialPresetAsksThenLoadsTheFile)
 
 namespace
 {
-// Another program's connection holding the library's write lock, as the sqlite3 shell does
-// with BEGIN EXCLUSIVE, until released.
-struct OtherProgramLock
-{
-    explicit OtherProgramLock (const juce::File& file)
-    {
-        EXPECT_EQ (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                   SQLITE_OK);
-        EXPECT_EQ (sqlite3_exec (db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~OtherProgramLock() { release(); }
-    void release()
-    {
-        if (db == nullptr)
-            return;
-        sqlite3_exec (db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close (db);
-        db = nullptr;
-    }
-    sqlite3* db = nullptr;
-};
-
 const char* const inUseMessage =
     "show Save error|The preset library could not be written: another program is using it.|OK";
 } // namespace
@@ -463,7 +439,7 @@ TEST_F (CommandsFixture, ASaveTheLibraryRefusesIsToldAndLeavesTheStateUnsaved)
         {"SAVE AS a new name", [&] { commands.savePresetAs(); }, {"type:New one"}},
     };
     {
-        OtherProgramLock lock (library.getDatabaseFile());
+        familytest::OtherProgramLock lock (library.getDatabaseFile());
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);

@@ -3,8 +3,6 @@
 #include "tests/family/EditorTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
-#include <sqlite3.h>
-
 using familytest::EditorFixture;
 
 using familytest::click;
@@ -202,11 +200,7 @@ TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
         Core first; // the user library is made from the factory one
     }
     ASSERT_TRUE (userFile.existsAsFile());
-    sqlite3* other = nullptr;
-    ASSERT_EQ (
-        sqlite3_open_v2 (userFile.getFullPathName().toRawUTF8(), &other, SQLITE_OPEN_READWRITE, nullptr),
-        SQLITE_OK);
-    ASSERT_EQ (sqlite3_exec (other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto lock = std::make_unique<familytest::OtherProgramLock> (userFile);
 
     // The start-up alert is noted, not shown.
     juce::StringArray startAlerts;
@@ -237,8 +231,7 @@ TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
                "show Save error|The preset library could not be written: another program is using it.|OK");
     EXPECT_TRUE (core.isDirty());
 
-    sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close (other);
+    lock.reset();
 
     // Released: the next command opens it, and the menu's index shows what it holds.
     dialogs.asked.clear();

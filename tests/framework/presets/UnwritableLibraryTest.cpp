@@ -3,6 +3,7 @@
 #include "tests/framework/presets/PresetTestSupport.h"
 #include "tests/support/ScopedMount.h"
 
+using presettest::bytesOf;
 using presettest::product;
 using presettest::RawDb;
 using WriteFailure = zq::PresetManager::WriteFailure;
@@ -10,13 +11,6 @@ using OpenFailure = zq::PresetManager::OpenFailure;
 
 namespace
 {
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // A library with one bank holding the preset "Kept".
 void makeLibrary (const juce::File& file)
 {
@@ -50,7 +44,7 @@ TEST (UnwritableLibrary, AReadOnlyFileOrFolderRefusesTheWritableOpenAndSaysSo)
         EXPECT_EQ (library.getWriteFailure(), WriteFailure::readOnly);
         EXPECT_EQ (zq::PresetManager::describeWriteFailure (library.getWriteFailure()),
                    "The preset library could not be written: the file or its folder is read-only.");
-        EXPECT_EQ (bytesOf (file), before);
+        EXPECT_EQ (bytesOf (file).toBase64Encoding(), before.toBase64Encoding());
 
         // Read-only, it still lists what it holds.
         ASSERT_TRUE (library.open (false, false));

@@ -71,14 +71,18 @@ TEST_F (PanelFixture, EachBankRemembersItsPresetAcrossBankChangesPanelsAndReopen
     EXPECT_EQ (selectedPreset (*panel), -1);
 }
 
+namespace
+{
+// A panel that hides bank 0: bank n sits in row n - 1.
+struct HidesFirst : zq::PluginPresetManagerComponent
+{
+    using PluginPresetManagerComponent::PluginPresetManagerComponent;
+    bool isBankShown (int bank) override { return bank != 0; }
+};
+} // namespace
+
 TEST_F (PanelFixture, TheStoredBankIsABankIndexMappedToItsRow)
 {
-    // A subclass that hides bank 0: bank 2 sits in row 1.
-    struct HidesFirst : zq::PluginPresetManagerComponent
-    {
-        using PluginPresetManagerComponent::PluginPresetManagerComponent;
-        bool isBankShown (int bank) override { return bank != 0; }
-    };
     fill (*library, {{"a"}, {"b"}, {"c"}});
     {
         HidesFirst panel ("panel", *core, 0, library.get(), factory.get(), services);
@@ -103,12 +107,6 @@ TEST_F (PanelFixture, TheStoredBankIsABankIndexMappedToItsRow)
 
 TEST_F (PanelFixture, AnImportSelectsTheRowsOfWhatItBrought)
 {
-    // Bank 0 hidden: bank n sits in row n - 1.
-    struct HidesFirst : zq::PluginPresetManagerComponent
-    {
-        using PluginPresetManagerComponent::PluginPresetManagerComponent;
-        bool isBankShown (int bank) override { return bank != 0; }
-    };
     fill (*library, {{"a"}, {"b"}, {"c"}});
     HidesFirst panel ("panel", *core, 0, library.get(), factory.get(), services);
     panel.rebuildBankRows();
