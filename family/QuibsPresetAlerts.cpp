@@ -44,12 +44,19 @@ bool QuibsPresetAlerts::runNamePrompt (bool rename, juce::String& text)
             makeWindow_ (rename ? "Rename preset" : "New preset",
                          rename ? "Enter a new name for the preset" : "Enter the name for the new preset");
         prompt->addTextEditor ("name", text, {}, false);
-        prompt->getTextEditor ("name")->setInputRestrictions (maximumNameLength);
+        auto* field = prompt->getTextEditor ("name");
+        field->setInputRestrictions (maximumNameLength);
+        // First in the window's focus order: the window hands the keyboard to it whenever it
+        // gains the focus itself, also when the window manager gives it later than asked.
+        field->setExplicitFocusOrder (1);
         prompt->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
         prompt->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     }
-    prompt->toFront (true);
     auto* field = prompt->getTextEditor ("name");
+    // Focus can only go to a field that is showing: the window is made modal (which shows it
+    // and brings it to the front) before the field takes the keyboard, selecting its text. On a
+    // later run the window has the focus already and it moves to the field at once.
+    prompt->enterModalState (true, nullptr, false);
     field->grabKeyboardFocus();
     if (prompt->runModalLoop() == 0)
         return false;

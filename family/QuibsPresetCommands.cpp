@@ -134,9 +134,19 @@ int QuibsPresetCommands::bankOfSourcePreset_ (int& slot) const
     return bank;
 }
 
-void QuibsPresetCommands::store_ (int bank, int slot, const juce::String& name)
+bool QuibsPresetCommands::store_ (int bank, int slot, const juce::String& name)
 {
-    core.storePreset (*library, bank, slot, name);
+    if (core.storePreset (*library, bank, slot, name))
+        return true;
+    showWriteFailure_();
+    return false;
+}
+
+void QuibsPresetCommands::showWriteFailure_()
+{
+    // The state stays unsaved (dirty): the user is told, once, why where the library knows.
+    dialogs.showMessage ("Save error", zq::PresetManager::describeWriteFailure (library->getWriteFailure()),
+                         "OK");
 }
 
 void QuibsPresetCommands::savePresetAs()
@@ -164,12 +174,15 @@ void QuibsPresetCommands::savePresetAs()
                                        ", its previous content will be lost. Continue?",
                                    "Yes", "No"))
                 return;
-            store_ (bank, found->second, name);
+            (void)store_ (bank, found->second, name);
             return;
         }
 
-    if (library->insertEmptyPreset (bank, count, true))
-        store_ (bank, count, name);
+    if (!library->insertEmptyPreset (bank, count, true))
+        return showWriteFailure_();
+    // A slot the store could not fill would stay behind as an empty, nameless preset.
+    if (!store_ (bank, count, name))
+        (void)library->removePreset (bank, count, true);
 }
 
 void QuibsPresetCommands::savePreset()
@@ -182,12 +195,18 @@ void QuibsPresetCommands::savePreset()
         int slot = -1;
         const int bank = bankOfSourcePreset_ (slot);
         if (bank >= 0)
-            return store_ (bank, slot, name);
+        {
+            (void)store_ (bank, slot, name);
+            return;
+        }
     }
     else if (name.isNotEmpty())
     {
         if (const auto found = index.find (name); found != index.end())
-            return store_ (0, found->second, name);
+        {
+            (void)store_ (0, found->second, name);
+            return;
+        }
     }
     savePresetAs();
 }
@@ -214,8 +233,9 @@ juce::String QuibsPresetCommands::renamePreset (int slot)
     if (library == nullptr)
         return {};
     const auto name = promptForPresetName (true, library->getPresetNameRef (0, slot));
-    if (name.isNotEmpty())
-        library->renamePreset (0, slot, name, true);
+    // A rename the library refuses leaves the menu as it was, and the state keeps its name.
+    if (name.isEmpty() || !library->renamePreset (0, slot, name, true))
+        return {};
     return name;
 }
 
@@ -227,9 +247,8 @@ bool QuibsPresetCommands::deletePreset (int slot)
                                              "You are deleting " + quoted (library->getPresetName (0, slot)) +
                                                  ", its content will be lost. Continue?",
                                              "Yes", "No");
-    if (confirmed)
-        library->removePreset (0, slot, true);
-    return confirmed;
+    // A delete the library refuses leaves the preset, and the state still points to it.
+    return confirmed && library->removePreset (0, slot, true);
 }
 
 void QuibsPresetCommands::overwriteInitialPreset()

@@ -87,10 +87,13 @@ public:
     // Acts on the preset menu's result (0: dismissed).
     void performMenuResult (int result);
 
+    // A store the library refuses leaves the state unsaved and tells the user why.
     void savePresetAs();
     void savePreset();
     void loadPreset (int bank, int slot);
+    // The new name; empty when cancelled or refused by the library.
     juce::String renamePreset (int slot);
+    // True when the preset was deleted.
     bool deletePreset (int slot);
     void overwriteInitialPreset();
     void restoreInitialPreset();
@@ -107,7 +110,8 @@ public:
 private:
     bool confirmLosingChanges_ (const juce::String& message);
     int bankOfSourcePreset_ (int& slot) const;
-    void store_ (int bank, int slot, const juce::String& name);
+    bool store_ (int bank, int slot, const juce::String& name); // tells a refused store
+    void showWriteFailure_();
 
     QuibsCore& core;
     zq::PresetManager* library;

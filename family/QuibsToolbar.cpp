@@ -29,12 +29,11 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
     powerCarer = std::make_unique<zq::ParameterSwitchCarer> (core, zq::ParameterId ("power"), powerSwitch);
     powerCarer->update();
 
-    presetManager = zq::PluginResources::getInstance()->getUserPresetManager();
+    if (auto* resources = zq::PluginResources::getInstance())
+        presetManager = resources->getUserPresetManager();
     if (presetManager != nullptr)
     {
-        // A first start on an empty library gives it a bank to keep the presets in.
-        if (presetManager->getNumBanks() < 1)
-            presetManager->insertBank (0, "Presets", {}, true);
+        giveLibraryABank_();
         presetManager->addListener (this);
     }
     rebuildPresetNameMap();
@@ -163,8 +162,28 @@ void QuibsToolbar::resized()
     redoButton.setBounds (l.redo);
 }
 
+void QuibsToolbar::giveLibraryABank_()
+{
+    // A first start on an empty library gives it a bank to keep the presets in. A closed library
+    // refuses: it gets its bank when it opens, and a store meanwhile says why it failed.
+    if (presetManager->isOpen() && presetManager->getNumBanks() < 1)
+        (void)presetManager->insertBank (0, "Presets", {}, true);
+}
+
+void QuibsToolbar::reopenLibraryIfNeeded_()
+{
+    // A library another program held locked at start is opened when it is next needed.
+    auto* resources = zq::PluginResources::getInstance();
+    if (presetManager == nullptr || presetManager->isOpen() || resources == nullptr ||
+        !resources->reopenUserPresetManager())
+        return;
+    giveLibraryABank_();
+    rebuildPresetNameMap();
+}
+
 void QuibsToolbar::buttonClicked (juce::Button* button)
 {
+    reopenLibraryIfNeeded_();
     if (button == &openMenuButton)
     {
         if (editor.options.bankMode)

@@ -71,6 +71,8 @@ public:
                                     const std::function<bool (int, int)>& accepts);
 
 private:
+    void giveLibraryABank_();
+    void reopenLibraryIfNeeded_();
     void showPresetMenu();
     void performPresetLoadOfAdjacent_ (bool next);
     void performBankModeLoadOfAdjacent_ (bool next);

@@ -674,6 +674,12 @@ juce::String PluginCore::loadPreset (PresetManager& manager, int bank, int prese
     {
         return "Unable to read the preset from the library";
     }
+    else if (content.isEmpty())
+    {
+        // A filled slot without a state (an import whose content did not decode) loads nothing:
+        // that is an error, not a load of the preset.
+        return "The preset holds no state";
+    }
 
     const juce::String bankName = manager.getBankName (bank);
     const juce::String presetName = manager.getPresetName (bank, preset);

@@ -187,7 +187,7 @@ public:
 
     juce::String loadPreset (PresetManager&, int bank, int preset);
     // Answers whether the library stored and renamed the preset; only then is the state clean.
-    bool storePreset (PresetManager&, int bank, int preset, const juce::String& name);
+    [[nodiscard]] bool storePreset (PresetManager&, int bank, int preset, const juce::String& name);
     juce::String loadFromFile (const juce::File&, const juce::String& presetName,
                                const juce::String& presetIdText);
 

@@ -289,14 +289,15 @@ void PluginResources::openPresetManagers_ (const juce::File& factoryFile, const 
         std::make_unique<PresetManager> (productDisplayName, settings.presetsPerBank, userFile);
     if (userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse)
         return; // it was locked past the busy time-out just now
+    // A library that cannot be made shows as a closed one (the editor says which folder).
     if (!userFile.exists())
-        PresetManager::createDatabase (userFile);
-    openUserPresetManager_();
+        (void)PresetManager::createDatabase (userFile);
+    (void)openUserPresetManager_ (PresetManager::busyTimeoutMilliseconds);
 }
 
-bool PluginResources::openUserPresetManager_()
+bool PluginResources::openUserPresetManager_ (int waitMilliseconds)
 {
-    if (userPresetManager->open (true, true))
+    if (userPresetManager->open (true, true, waitMilliseconds))
     {
         if (userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse)
             userDatabaseIncident = {};
@@ -317,11 +318,13 @@ void PluginResources::reportUserDatabaseInUse_ (const juce::File& userFile)
               << userFile.getFullPathName() << "\n";
 }
 
-PresetManager* PluginResources::getUserPresetManager()
+bool PluginResources::reopenUserPresetManager()
 {
-    if (userPresetManager != nullptr && userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse &&
-        !userPresetManager->isOpen())
-        openUserPresetManager_();
-    return userPresetManager.get();
+    if (userPresetManager == nullptr)
+        return false;
+    if (userPresetManager->isOpen())
+        return true;
+    return userDatabaseIncident.kind == UserDatabaseIncident::Kind::inUse &&
+           openUserPresetManager_ (reopenWaitMilliseconds);
 }
 } // namespace zq

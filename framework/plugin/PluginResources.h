@@ -79,10 +79,12 @@ public:
     PluginCatalog* getCatalog() const { return catalog.get(); }
     PreferencesSet* getPreferences() const { return preferences.get(); }
     PresetManager* getUserPresetManager() const { return userPresetManager.get(); }
-    // The same; when the library was locked by another program at start (the incident says
-    // inUse), it is opened again first. Each try that finds it still locked waits up to the
-    // library's busy time-out and says so on stderr; the one that opens it clears the incident.
-    PresetManager* getUserPresetManager();
+    // Opens the user library again when another program held it locked at start (the incident
+    // says inUse) and it is still closed; called where the library is next needed. A try waits
+    // up to reopenWaitMilliseconds for the lock and says on stderr when it is still held; the
+    // one that opens it clears the incident. True when the library is open afterwards.
+    bool reopenUserPresetManager();
+    static constexpr int reopenWaitMilliseconds = 250;
     PresetManager* getFactoryPresetManager() const { return factoryPresetManager.get(); }
 
     const UserDatabaseIncident& getUserDatabaseIncident() const noexcept { return userDatabaseIncident; }
@@ -116,7 +118,7 @@ private:
     void prepareUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile);
     void restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile, bool userIsFresh);
     void openPresetManagers_ (const juce::File& factoryFile, const juce::File& userFile);
-    bool openUserPresetManager_();
+    bool openUserPresetManager_ (int waitMilliseconds);
     void reportUserDatabaseInUse_ (const juce::File& userFile);
 
     Settings settings;

@@ -12,9 +12,6 @@ namespace zq
 {
 namespace
 {
-// A second process on the same file waits this long for it instead of failing at once.
-constexpr int busyTimeoutMilliseconds = 2000;
-
 const juce::String& emptyText()
 {
     static const juce::String empty;
@@ -57,6 +54,18 @@ bool isLockedCode (int code)
 {
     code &= 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool isFullCode (int code)
+{
+    return (code & 0xff) == SQLITE_FULL;
+}
+
+// The file, its journal or its folder refuses writes.
+bool isUnwritableCode (int code)
+{
+    code &= 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM;
 }
 
 bool isDamageCode (int code)
@@ -154,7 +163,7 @@ PresetManager::Condition PresetManager::inspectDatabase (const juce::File& file)
         sqlite3_close (db);
         return Condition::unreadable;
     }
-    sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
+    sqlite3_busy_timeout (db, PresetManager::busyTimeoutMilliseconds);
 
     juce::int64 version = -1, numBanks = 0;
     juce::String check;
@@ -183,7 +192,7 @@ bool PresetManager::failOpen_ (OpenFailure why)
     return false;
 }
 
-bool PresetManager::open (bool shouldBeWritable, bool notify)
+bool PresetManager::open (bool shouldBeWritable, bool notify, int openWaitMilliseconds)
 {
     const juce::ScopedWriteLock sl (lock);
     if (db != nullptr)
@@ -194,10 +203,23 @@ bool PresetManager::open (bool shouldBeWritable, bool notify)
         (shouldBeWritable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2 (databaseFile.getFullPathName().toRawUTF8(), &db, flags, nullptr) != SQLITE_OK)
         return failOpen_ (OpenFailure::other);
-    sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
+    sqlite3_busy_timeout (db, openWaitMilliseconds);
     writable = shouldBeWritable;
-    const auto failure = [this]
-    { return isLockedCode (sqlite3_extended_errcode (db)) ? OpenFailure::inUse : OpenFailure::other; };
+    const auto failureOf = [] (int code)
+    {
+        switch (writeFailureOf (code))
+        {
+            case WriteFailure::inUse:
+                return OpenFailure::inUse;
+            case WriteFailure::diskFull:
+                return OpenFailure::diskFull;
+            case WriteFailure::readOnly:
+                return OpenFailure::notWritable;
+            default:
+                return OpenFailure::other;
+        }
+    };
+    const auto failure = [this, failureOf] { return failureOf (sqlite3_extended_errcode (db)); };
 
     userVersion = readUserVersion_();
     if (userVersion < 0)
@@ -212,7 +234,7 @@ bool PresetManager::open (bool shouldBeWritable, bool notify)
         // Writing the value back proves that the file takes writes now (not locked, not read-only).
         const auto rewrite = "PRAGMA user_version = " + juce::String (userVersion.load());
         if (!databaseFile.hasWriteAccess())
-            return failOpen_ (OpenFailure::other);
+            return failOpen_ (OpenFailure::notWritable);
         if (!SqlStatement::executeText (db, rewrite.toRawUTF8()))
             return failOpen_ (failure());
     }
@@ -221,12 +243,17 @@ bool PresetManager::open (bool shouldBeWritable, bool notify)
     bool opened = SqlStatement::executeText (db, "PRAGMA foreign_keys = ON");
 
     if (opened && writable)
+    {
         opened = runChange_ (true, [this] { return migrate_() && validateFixedSizeBanks_(); });
+        if (!opened)
+            return failOpen_ (failureOf (transactionFailureCode));
+    }
     else if (opened)
         opened = validateFixedSizeBanks_() && reloadIndex_ (false);
 
     if (!opened)
         return failOpen_ (failure());
+    sqlite3_busy_timeout (db, busyTimeoutMilliseconds);
 
     if (notify)
         announce_ ("pm_do", [this] (Listener& l) { l.databaseOpened (*this); });
@@ -474,16 +501,26 @@ bool PresetManager::reloadIndex_ (bool repair)
 }
 
 //==============================================================================
+void PresetManager::noteTransactionFailure_()
+{
+    if (transactionFailed)
+        return;
+    transactionFailed = true;
+    transactionFailureCode = db != nullptr ? sqlite3_extended_errcode (db) : SQLITE_OK;
+}
+
 bool PresetManager::beginChange_()
 {
     if (transactionDepth++ == 0)
     {
         transactionFailed = false;
+        transactionFailureCode = SQLITE_OK;
+        indexRebuiltInChange = false;
         reloadRequested = false;
         pendingChanges.clear();
         // IMMEDIATE takes the file's write lock now, waiting out another process's writes.
         if (!executeTransactionControl (db, "BEGIN IMMEDIATE"))
-            transactionFailed = true;
+            noteTransactionFailure_();
     }
     return !transactionFailed;
 }
@@ -491,34 +528,107 @@ bool PresetManager::beginChange_()
 bool PresetManager::endChange_ (bool succeeded, bool reload)
 {
     if (!succeeded)
-        transactionFailed = true;
+        noteTransactionFailure_();
     reloadRequested = reloadRequested || reload;
 
     if (--transactionDepth > 0)
     {
         // An enclosing change may read the index next (a bank appended after this one).
-        if (succeeded && reload && !reloadIndex_ (true))
-            transactionFailed = true;
+        if (succeeded && reload)
+        {
+            indexRebuiltInChange = true;
+            if (!reloadIndex_ (true))
+                noteTransactionFailure_();
+        }
         return succeeded && !transactionFailed;
     }
 
-    auto committed = !transactionFailed && (!reloadRequested || reloadIndex_ (true)) &&
-                     executeTransactionControl (db, "COMMIT");
-    if (!committed)
+    if (!transactionFailed && reloadRequested)
+    {
+        indexRebuiltInChange = true;
+        if (!reloadIndex_ (true))
+            noteTransactionFailure_();
+    }
+    if (!transactionFailed && !executeTransactionControl (db, "COMMIT"))
+        noteTransactionFailure_();
+
+    if (transactionFailed)
     {
         // A failed COMMIT leaves the transaction open; nothing of it may survive.
         if (db != nullptr && sqlite3_get_autocommit (db) == 0)
             executeTransactionControl (db, "ROLLBACK");
-        reloadIndex_ (false);
+        // The file is as it was before the change. So is the index, unless the change rebuilt
+        // it: reading the file again now may itself fail while another program holds it.
+        if (indexRebuiltInChange)
+            reloadIndex_ (false);
         pendingChanges.clear();
+        lastWriteFailure = writeFailureOf (transactionFailureCode);
         return false;
     }
 
+    lastWriteFailure = WriteFailure::none;
     const auto changes = std::move (pendingChanges);
     pendingChanges.clear();
     for (const auto& change : changes)
         announce_ (change.message, change.call);
     return true;
+}
+
+PresetManager::WriteFailure PresetManager::writeFailureOf (int code)
+{
+    if (isLockedCode (code))
+        return WriteFailure::inUse;
+    if (isFullCode (code))
+        return WriteFailure::diskFull;
+    if (isUnwritableCode (code))
+        return WriteFailure::readOnly;
+    return WriteFailure::other;
+}
+
+PresetManager::WriteFailure PresetManager::getWriteFailure() const
+{
+    const juce::ScopedReadLock sl (lock);
+    if (!isOpen_())
+    {
+        // Closed since an open failed: that failure is the reason.
+        switch (lastOpenFailure)
+        {
+            case OpenFailure::inUse:
+                return WriteFailure::inUse;
+            case OpenFailure::notWritable:
+                return WriteFailure::readOnly;
+            case OpenFailure::diskFull:
+                return WriteFailure::diskFull;
+            case OpenFailure::none:
+            case OpenFailure::notALibrary:
+            case OpenFailure::other:
+                break;
+        }
+        return WriteFailure::closed;
+    }
+    if (!writable)
+        return WriteFailure::readOnly;
+    return lastWriteFailure;
+}
+
+juce::String PresetManager::describeWriteFailure (WriteFailure failure)
+{
+    const juce::String start ("The preset library could not be written");
+    switch (failure)
+    {
+        case WriteFailure::closed:
+            return start + ": it could not be opened.";
+        case WriteFailure::readOnly:
+            return start + ": the file or its folder is read-only.";
+        case WriteFailure::inUse:
+            return start + ": another program is using it.";
+        case WriteFailure::diskFull:
+            return start + ": the disk is full.";
+        case WriteFailure::none:
+        case WriteFailure::other:
+            break;
+    }
+    return start + ".";
 }
 
 bool PresetManager::runChange_ (bool reload, const std::function<bool()>& work)

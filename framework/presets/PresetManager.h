@@ -121,11 +121,15 @@ public:
     };
     static Condition inspectDatabase (const juce::File& file);
 
+    /** How long a statement waits for another program's lock on the file before it fails. */
+    static constexpr int busyTimeoutMilliseconds = 2000;
+
     /** Opens the existing file (never creates it), migrates and checks it, and builds the index.
         A file whose tables are not the library's is refused, and left as it is. Another process
-        holding the file waits up to the busy time-out. On failure the database is closed and
+        holding the file is waited for up to openWaitMilliseconds (the busy time-out by default);
+        later statements wait up to the busy time-out. On failure the database is closed and
         nothing is announced. */
-    bool open (bool writable, bool notify);
+    [[nodiscard]] bool open (bool writable, bool notify, int openWaitMilliseconds = busyTimeoutMilliseconds);
 
     /** Why the last open failed: inUse when another program held the file locked. */
     enum class OpenFailure
@@ -133,6 +137,8 @@ public:
         none,
         inUse,
         notALibrary,
+        notWritable, // writable asked for, and the file or its folder refuses writes
+        diskFull,
         other
     };
     OpenFailure getLastOpenFailure() const noexcept { return lastOpenFailure; }
@@ -182,43 +188,61 @@ public:
     //==============================================================================
     // Changes. Each answers false, changing nothing, when the database is closed or read-only,
     // when an index is outside the current index, and when any statement fails. With notify it
-    // sends its change message and calls its listener operation, last listener first.
+    // sends its change message and calls its listener operation, last listener first. A refused
+    // change leaves the index as it was.
 
-    bool insertBank (int index, const juce::String& name, const juce::String& allowCondition, bool notify);
-    bool deleteBank (int bank, bool notify);
-    bool renameBank (int bank, const juce::String& name, bool notify);
-    bool moveBank (int from, int to, bool notify);
-    bool importBank (int index, std::unique_ptr<juce::XmlElement> bankElement, const juce::String& nameHint,
-                     bool notify);
-    bool insertBankWithPresets (int index, const BankData& bank, bool notify);
+    /** Why changes are refused now, or why the last refused change failed in the file. */
+    enum class WriteFailure
+    {
+        none,
+        closed,   // no database is open
+        readOnly, // opened read-only, or the file or its folder refuses writes
+        inUse,    // another program held the file locked past the busy time-out
+        diskFull,
+        other
+    };
+    WriteFailure getWriteFailure() const;
+    /** One sentence for the user on why the library could not be written. */
+    static juce::String describeWriteFailure (WriteFailure);
+
+    [[nodiscard]] bool insertBank (int index, const juce::String& name, const juce::String& allowCondition,
+                                   bool notify);
+    [[nodiscard]] bool deleteBank (int bank, bool notify);
+    [[nodiscard]] bool renameBank (int bank, const juce::String& name, bool notify);
+    [[nodiscard]] bool moveBank (int from, int to, bool notify);
+    [[nodiscard]] bool importBank (int index, std::unique_ptr<juce::XmlElement> bankElement,
+                                   const juce::String& nameHint, bool notify);
+    [[nodiscard]] bool insertBankWithPresets (int index, const BankData& bank, bool notify);
     /** Deletes the bank and puts the element's bank at its index, in one transaction: when the
         element is refused or anything fails, the old bank stays as it was. */
-    bool replaceBank (int bank, std::unique_ptr<juce::XmlElement> bankElement, bool notify);
+    [[nodiscard]] bool replaceBank (int bank, std::unique_ptr<juce::XmlElement> bankElement, bool notify);
 
-    bool storePresetContent (int bank, int preset, const juce::MemoryBlock& content, bool notify);
-    bool renamePreset (int bank, int preset, const juce::String& name, bool notify);
-    bool setPresetFlag (int bank, int preset, int flag, bool notify);
-    bool clearPreset (int bank, int preset, bool notify);
-    bool setPresetSlot (int bank, int preset, const juce::String& name, int flag,
-                        const juce::MemoryBlock* content, bool reload, bool notify);
-    bool putPreset (bool insert, int bank, int index, const PresetData& preset, bool notify);
-    bool importPreset (bool insert, int bank, int index, std::unique_ptr<juce::XmlElement> presetElement,
-                       const juce::String& nameHint, bool notify);
+    [[nodiscard]] bool storePresetContent (int bank, int preset, const juce::MemoryBlock& content,
+                                           bool notify);
+    [[nodiscard]] bool renamePreset (int bank, int preset, const juce::String& name, bool notify);
+    [[nodiscard]] bool setPresetFlag (int bank, int preset, int flag, bool notify);
+    [[nodiscard]] bool clearPreset (int bank, int preset, bool notify);
+    [[nodiscard]] bool setPresetSlot (int bank, int preset, const juce::String& name, int flag,
+                                      const juce::MemoryBlock* content, bool reload, bool notify);
+    [[nodiscard]] bool putPreset (bool insert, int bank, int index, const PresetData& preset, bool notify);
+    [[nodiscard]] bool importPreset (bool insert, int bank, int index,
+                                     std::unique_ptr<juce::XmlElement> presetElement,
+                                     const juce::String& nameHint, bool notify);
 
     // Variable-size banks only (false with fixed-size banks).
-    bool insertPreset (int bank, int index, const juce::String& name, int flag,
-                       const juce::MemoryBlock* content, bool reload, bool notify);
-    bool insertEmptyPreset (int bank, int index, bool notify);
-    bool removePreset (int bank, int preset, bool notify);
-    bool deletePreset (int bank, int preset, bool reload, bool notify);
+    [[nodiscard]] bool insertPreset (int bank, int index, const juce::String& name, int flag,
+                                     const juce::MemoryBlock* content, bool reload, bool notify);
+    [[nodiscard]] bool insertEmptyPreset (int bank, int index, bool notify);
+    [[nodiscard]] bool removePreset (int bank, int preset, bool notify);
+    [[nodiscard]] bool deletePreset (int bank, int preset, bool reload, bool notify);
 
-    bool movePreset (int bank, int from, int to, bool notify);
+    [[nodiscard]] bool movePreset (int bank, int from, int to, bool notify);
 
     /** Appends the factory library's banks created after this library's user_version and sets
         the user_version to versionCode, all in one transaction. -1: merging is not possible (or
         failed, changing nothing); 0: nothing to merge; else the number of factory banks handled
         (a bank this library refuses still counts). */
-    int importNewFactoryBanks (PresetManager& factory, int versionCode, bool notify);
+    [[nodiscard]] int importNewFactoryBanks (PresetManager& factory, int versionCode, bool notify);
 
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
@@ -259,6 +283,8 @@ private:
 
     void closeSilently_();
     bool failOpen_ (OpenFailure why);
+    void noteTransactionFailure_();
+    static WriteFailure writeFailureOf (int sqliteCode);
     int readUserVersion_() const;
     bool migrate_();
     bool validateFixedSizeBanks_();
@@ -300,6 +326,9 @@ private:
     // The one transaction that nested changes share: only the outermost begins and ends it.
     int transactionDepth = 0;
     bool transactionFailed = false;
+    int transactionFailureCode = 0;    // SQLite's code where the transaction first failed
+    bool indexRebuiltInChange = false; // the index shows the transaction's uncommitted state
+    WriteFailure lastWriteFailure = WriteFailure::none;
     bool reloadRequested = false;
     std::vector<PendingChange> pendingChanges;
 

@@ -1,5 +1,7 @@
 // The commands of the bank-and-preset panel: buttons, menus, the name prompt, bank and preset
-// actions, files and the clipboard.
+// actions, files and the clipboard. A structure change the library refuses leaves its index, and
+// so the lists, as they were: those results are dropped on purpose (the casts to void). A store
+// of the current state that fails is told, since the state then stays unsaved.
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
@@ -308,7 +310,8 @@ void PluginPresetManagerComponent::listBoxItemClicked (ListBoxModelProxy& model,
         hitTestPresetFlag (event.getPosition(), presetList->getVisibleRowWidth(), presetList->getRowHeight()))
     {
         if (isPresetUsable (bank, preset))
-            userLibrary->setPresetFlag (bank, preset, userLibrary->getPresetFlag (bank, preset) ^ 1, true);
+            (void)userLibrary->setPresetFlag (bank, preset, userLibrary->getPresetFlag (bank, preset) ^ 1,
+                                              true);
         else
             unusablePresetActivated (bank, preset);
         return;
@@ -373,14 +376,14 @@ void PluginPresetManagerComponent::createNewBank (int index)
 {
     juce::String name ("New bank");
     if (promptForName (name, true, false))
-        userLibrary->insertBank (index, name, {}, true);
+        (void)userLibrary->insertBank (index, name, {}, true);
 }
 
 void PluginPresetManagerComponent::renameBank (int bank)
 {
     auto name = userLibrary->getBankName (bank);
     if (promptForName (name, false, false))
-        userLibrary->renameBank (bank, name, true);
+        (void)userLibrary->renameBank (bank, name, true);
 }
 
 void PluginPresetManagerComponent::deleteBank (int bank, bool ask)
@@ -388,7 +391,7 @@ void PluginPresetManagerComponent::deleteBank (int bank, bool ask)
     if (ask &&
         !confirm_ ("Delete bank", "Do you really want to delete this bank? This operation cannot be undone"))
         return;
-    userLibrary->deleteBank (bank, true);
+    (void)userLibrary->deleteBank (bank, true);
 }
 
 void PluginPresetManagerComponent::createBankFromFactory (int index, int factoryBank)
@@ -397,7 +400,7 @@ void PluginPresetManagerComponent::createBankFromFactory (int index, int factory
         return;
     if (auto element =
             checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false)))
-        userLibrary->importBank (index, std::move (element), {}, true);
+        (void)userLibrary->importBank (index, std::move (element), {}, true);
 }
 
 void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factoryBank)
@@ -413,7 +416,7 @@ void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factory
     auto element = checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false));
     if (element == nullptr || !userLibrary->validateBankXml (element.get()))
         return;
-    userLibrary->replaceBank (bank, std::move (element), true);
+    (void)userLibrary->replaceBank (bank, std::move (element), true);
 }
 
 bool PluginPresetManagerComponent::putOnClipboard_ (const juce::XmlElement* element)
@@ -434,7 +437,7 @@ void PluginPresetManagerComponent::copyOrCutBank (bool cut, int bank)
     }
     // A cut bank goes only once the clipboard holds it.
     if (putOnClipboard_ (element.get()) && cut)
-        userLibrary->deleteBank (bank, true);
+        (void)userLibrary->deleteBank (bank, true);
 }
 
 void PluginPresetManagerComponent::pasteBank (int index)
@@ -472,7 +475,8 @@ void PluginPresetManagerComponent::importBankFromFile (int index)
     auto element = readBankFile (file);
     if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
         error_ ("Invalid bank", "The file does not contain a valid bank for this product");
-    bankList->selectRow (index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1));
+    const auto bank = index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1);
+    bankList->selectRow (rowOfBank_ (bank));
 }
 
 juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name,
@@ -538,6 +542,19 @@ void PluginPresetManagerComponent::loadPresetWithConfirmation (int bank, int pre
         onPresetLoaded (bank, preset);
 }
 
+bool PluginPresetManagerComponent::store_ (int bank, int preset, const juce::String& name)
+{
+    if (core.storePreset (*userLibrary, bank, preset, name))
+        return true;
+    showWriteFailure_();
+    return false;
+}
+
+void PluginPresetManagerComponent::showWriteFailure_()
+{
+    error_ ("Save error", PresetManager::describeWriteFailure (userLibrary->getWriteFailure()));
+}
+
 void PluginPresetManagerComponent::savePresetWithConfirmation (int bank, int preset)
 {
     auto* setup = core.getSetup();
@@ -547,9 +564,8 @@ void PluginPresetManagerComponent::savePresetWithConfirmation (int bank, int pre
 
     if (userLibrary->isPresetEmpty (bank, preset))
     {
-        if (!promptForName (name, true, true))
+        if (!promptForName (name, true, true) || !store_ (bank, preset, name))
             return;
-        core.storePreset (*userLibrary, bank, preset, name);
     }
     else
     {
@@ -560,7 +576,8 @@ void PluginPresetManagerComponent::savePresetWithConfirmation (int bank, int pre
             !confirm_ ("Overwriting preset",
                        "You are overwriting this preset, its previous content will be lost. Continue?"))
             return;
-        core.storePreset (*userLibrary, bank, preset, userLibrary->getPresetName (bank, preset));
+        if (!store_ (bank, preset, userLibrary->getPresetName (bank, preset)))
+            return;
     }
     if (onPresetStored)
         onPresetStored (bank, preset);
@@ -573,8 +590,15 @@ void PluginPresetManagerComponent::addPreset (int bank, int index)
     auto name = sourceName.isNotEmpty() ? sourceName : "New preset " + juce::String (index + 1);
     if (!promptForName (name, true, true))
         return;
-    userLibrary->insertEmptyPreset (bank, index, true);
-    core.storePreset (*userLibrary, bank, index, name);
+    // Only into the slot just made: when the insert was refused, `index` holds another preset.
+    if (!userLibrary->insertEmptyPreset (bank, index, true))
+        return showWriteFailure_();
+    if (!store_ (bank, index, name))
+    {
+        // The empty slot would otherwise stay behind, nameless.
+        (void)userLibrary->deletePreset (bank, index, true, true);
+        return;
+    }
     if (onPresetStored)
         onPresetStored (bank, index);
 }
@@ -583,7 +607,7 @@ void PluginPresetManagerComponent::renamePreset (int bank, int preset)
 {
     auto name = userLibrary->getPresetName (bank, preset);
     if (promptForName (name, false, true))
-        userLibrary->renamePreset (bank, preset, name, true);
+        (void)userLibrary->renamePreset (bank, preset, name, true);
 }
 
 void PluginPresetManagerComponent::clearPreset (int bank, int preset, bool ask)
@@ -591,7 +615,7 @@ void PluginPresetManagerComponent::clearPreset (int bank, int preset, bool ask)
     if (ask && !confirm_ ("Clear preset",
                           "Do you really want to clear this preset? This operation cannot be undone"))
         return;
-    userLibrary->clearPreset (bank, preset, true);
+    (void)userLibrary->clearPreset (bank, preset, true);
 }
 
 void PluginPresetManagerComponent::deletePreset (int bank, int preset, bool ask)
@@ -600,7 +624,7 @@ void PluginPresetManagerComponent::deletePreset (int bank, int preset, bool ask)
                           "Do you really want to delete this preset? This operation cannot be undone"))
         return;
     if (userLibrary->isOpen() && userLibrary->isWritable() && variableSize_())
-        userLibrary->deletePreset (bank, preset, true, true);
+        (void)userLibrary->deletePreset (bank, preset, true, true);
 }
 
 void PluginPresetManagerComponent::copyOrCutPreset (bool cut, int bank, int preset)
@@ -615,9 +639,9 @@ void PluginPresetManagerComponent::copyOrCutPreset (bool cut, int bank, int pres
     if (!putOnClipboard_ (element.get()) || !cut)
         return;
     if (!variableSize_())
-        userLibrary->clearPreset (bank, preset, true);
+        (void)userLibrary->clearPreset (bank, preset, true);
     else if (userLibrary->isOpen() && userLibrary->isWritable())
-        userLibrary->deletePreset (bank, preset, true, true);
+        (void)userLibrary->deletePreset (bank, preset, true, true);
 }
 
 void PluginPresetManagerComponent::pastePreset (int bank, int preset)
@@ -650,10 +674,9 @@ void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
                                                           file.getFileNameWithoutExtension(), true))
         error_ ("Invalid preset", "The file does not contain a valid preset for this product");
 
-    const auto bankRow = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
-    bankList->selectRow (bankRow);
-    const auto shown = bank >= 0 ? bank : bankRow;
-    presetList->selectRow (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1);
+    const auto shown = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
+    bankList->selectRow (rowOfBank_ (shown));
+    presetList->selectRow (rowOfPreset_ (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1));
 }
 
 void PluginPresetManagerComponent::exportPresetToFile (int bank, int preset, bool inlineXml)

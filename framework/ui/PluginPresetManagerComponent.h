@@ -201,6 +201,8 @@ private:
     bool variableSize_() const;
     int numFactoryBanks_() const;
     int selectedPreset_() const;
+    bool store_ (int bank, int preset, const juce::String& name); // tells a refused store
+    void showWriteFailure_();
     int rowOfBank_ (int bank) const;
     int rowOfPreset_ (int preset) const;
     int bankIndexOfId_ (juce::int64 bankId) const;

@@ -70,10 +70,18 @@ UserDatabaseAlert userDatabaseAlert (const PluginResources& resources)
             break;
     }
 
-    if (isOpen (resources.getUserPresetManager()))
+    const auto* library = resources.getUserPresetManager();
+    if (isOpen (library))
         return {};
     const auto file = userDatabaseFile (resources);
-    if (file.existsAsFile())
+    const auto failure =
+        library != nullptr ? library->getLastOpenFailure() : PresetManager::OpenFailure::other;
+    if (file.existsAsFile() && failure == PresetManager::OpenFailure::diskFull)
+        return {"The database of presets cannot be written because the disk is full:\n" +
+                    file.getFullPathName(),
+                {}};
+    // A file that is there but refuses writes is not damaged: its folder's permissions are told.
+    if (file.existsAsFile() && failure != PresetManager::OpenFailure::notWritable)
         return {"The database of presets is malformed.\n\nPlease send the following file to Brisvane for "
                 "investigation:\n" +
                     file.getFullPathName(),

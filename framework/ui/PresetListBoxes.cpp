@@ -212,8 +212,8 @@ void BankListBox::itemDropped (const SourceDetails& details)
     if (from < 0)
         return;
     const auto destination = from < to ? to - 1 : to;
-    if (destination >= 0)
-        library.moveBank (from, destination, true);
+    if (destination >= 0) // a move the library refuses leaves the list as it was
+        (void)library.moveBank (from, destination, true);
 }
 
 //==============================================================================
@@ -362,7 +362,7 @@ void PresetListBox::itemDropped (const SourceDetails& details)
         return;
     const auto to =
         row < rows.size() ? rows[row] : (rows.isEmpty() ? library.getNumPresets (bank) : rows.getLast() + 1);
-    if (from >= 0 && to >= 0)
-        library.movePreset (bank, from, from < to ? to - 1 : to, true);
+    if (from >= 0 && to >= 0) // a move the library refuses leaves the list as it was
+        (void)library.movePreset (bank, from, from < to ? to - 1 : to, true);
 }
 } // namespace zq

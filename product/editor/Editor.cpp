@@ -112,12 +112,14 @@ public:
 
 //==============================================================================
 Editor::Editor (Core* core)
-    : QuibsEditor (core,
-                   QuibsEditor::Options{}
-                       .withPresetButtonWidth (260)
-                       .withManualFile (zq::PluginResources::getInstance()->getSystemFolder().getChildFile (
-                           "Brisvane Quibs - User Manual.pdf"))
-                       .withExportImport (true))
+    : QuibsEditor (core, QuibsEditor::Options{}
+                             .withPresetButtonWidth (260)
+                             .withManualFile (
+                                 zq::PluginResources::getInstance() != nullptr
+                                     ? zq::PluginResources::getInstance()->getSystemFolder().getChildFile (
+                                           "Brisvane Quibs - User Manual.pdf")
+                                     : juce::File())
+                             .withExportImport (true))
     , deskCore (*core)
 {
     toolbar = std::make_unique<QuibsToolbar> (*this);

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace juce
 {
@@ -62,6 +63,28 @@ struct ScriptedDialogs : QuibsPresetDialogs
 
     std::deque<juce::String> answers;
     juce::StringArray asked;
+};
+
+// Another program's connection holding the library's write lock, as the sqlite3 shell does
+// with BEGIN EXCLUSIVE, until released.
+struct OtherProgramLock
+{
+    explicit OtherProgramLock (const juce::File& file)
+    {
+        EXPECT_EQ (sqlite3_open_v2 (file.getFullPathName().toRawUTF8(), &db, SQLITE_OPEN_READWRITE, nullptr),
+                   SQLITE_OK);
+        EXPECT_EQ (sqlite3_exec (db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~OtherProgramLock() { release(); }
+    void release()
+    {
+        if (db == nullptr)
+            return;
+        sqlite3_exec (db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close (db);
+        db = nullptr;
+    }
+    sqlite3* db = nullptr;
 };
 
 // A click as the user makes it: through the button's own asynchronous click, the button's own

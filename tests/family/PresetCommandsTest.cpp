@@ -285,7 +285,7 @@ TEST_F (CommandsFixture, PreviousAndNextWrapInNameOrder)
     EXPECT_TRUE (dialogs.asked.isEmpty());
 
     while (library.getNumPresets (0) > 1)
-        library.removePreset (0, 1, true);
+        ASSERT_TRUE (library.removePreset (0, 1, true));
     core.setSourcePreset ({}, "b", {}, false);
     touch();
     dialogs.answers = {"yes"};
@@ -410,4 +410,79 @@ TEST_F (CommandsFixture, LoadInitialPresetAsksThenLoadsTheFile)
     commands.loadInitialPreset();
     ASSERT_EQ (dialogs.asked.size(), 1);
     EXPECT_TRUE (dialogs.asked[0].startsWith ("show Load error|")) << dialogs.asked[0];
+}
+
+namespace
+{
+const char* const inUseMessage =
+    "show Save error|The preset library could not be written: another program is using it.|OK";
+} // namespace
+
+TEST_F (CommandsFixture, ASaveTheLibraryRefusesIsToldAndLeavesTheStateUnsaved)
+{
+    setPreference (zq::PluginResources::confirmOverwritingPresetPreference, false);
+    addPreset ("A");
+    ASSERT_TRUE (core.loadPreset (library, 0, 0).isEmpty());
+    touch();
+    juce::MemoryBlock storedBefore;
+    ASSERT_TRUE (library.readPresetContent (0, 0, storedBefore));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> command;
+        std::vector<juce::String> answers;
+    };
+    const Case cases[] = {
+        {"SAVE into the named preset", [&] { commands.savePreset(); }, {}},
+        {"SAVE AS over an existing name", [&] { commands.savePresetAs(); }, {"type:A"}},
+        {"SAVE AS a new name", [&] { commands.savePresetAs(); }, {"type:New one"}},
+    };
+    {
+        familytest::OtherProgramLock lock (library.getDatabaseFile());
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            dialogs.asked.clear();
+            dialogs.answers.assign (c.answers.begin(), c.answers.end());
+            c.command();
+            EXPECT_EQ (dialogs.asked[dialogs.asked.size() - 1], inUseMessage);
+            EXPECT_TRUE (core.isDirty());
+            EXPECT_EQ (sourceName(), "A");
+            EXPECT_EQ (presetNames(), juce::StringArray ("A")) << "the menu still shows the truth";
+        }
+    }
+
+    // Released: the next SAVE AS stores, into the library as it was.
+    dialogs.asked.clear();
+    dialogs.answers = {"type:New one"};
+    commands.savePresetAs();
+    EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt new|A"));
+    EXPECT_EQ (presetNames(), juce::StringArray ({"A", "New one"}));
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (sourceName(), "New one");
+    juce::MemoryBlock storedAfter;
+    ASSERT_TRUE (library.readPresetContent (0, 0, storedAfter));
+    EXPECT_EQ (storedAfter, storedBefore) << "A was never written";
+}
+
+TEST_F (CommandsFixture, ARenameOrDeleteTheLibraryRefusesLeavesTheStateAsItWas)
+{
+    addPreset ("A");
+    ASSERT_TRUE (core.loadPreset (library, 0, 0).isEmpty());
+    const auto id = core.getSetup()->getSourcePresetId();
+    library.close();
+    ASSERT_TRUE (library.open (false, false)); // read-only: every change is refused
+    index = buildPresetNameIndex (library);
+
+    dialogs.answers = {"type:Alpha"};
+    commands.performMenuResult (QuibsPresetCommands::renameId);
+    EXPECT_EQ (sourceName(), "A");
+
+    dialogs.answers = {"yes"};
+    commands.performMenuResult (QuibsPresetCommands::deleteId);
+    EXPECT_EQ (presetNames(), juce::StringArray ("A"));
+    EXPECT_EQ (core.getSetup()->getSourcePresetId(), id) << "it still points to the stored preset";
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (dialogs.asked.size(), 2) << "by the rule for library writes, nothing more is told";
 }

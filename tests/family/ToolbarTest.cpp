@@ -191,3 +191,59 @@ TEST_F (EditorFixture, BankModeHasNoSaveAsAndNoNameIndex)
         EXPECT_NE (c->getName(), "saveAsButton");
     EXPECT_TRUE (toolbar.getPresetNameIndex().empty());
 }
+
+TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
+{
+    producttest::InstalledProduct installed;
+    const auto userFile = installed.userFolder().getChildFile ("presets.db");
+    {
+        Core first; // the user library is made from the factory one
+    }
+    ASSERT_TRUE (userFile.existsAsFile());
+    auto lock = std::make_unique<familytest::OtherProgramLock> (userFile);
+
+    // The start-up alert is noted, not shown.
+    juce::StringArray startAlerts;
+    zq::PluginSimpleEditorContent::forgetShownAlerts();
+    zq::PluginSimpleEditorContent::setAlertPresenter ([&] (const juce::String&, const juce::String& message,
+                                                           juce::Component*) { startAlerts.add (message); });
+    struct PresenterReset
+    {
+        ~PresenterReset() { zq::PluginSimpleEditorContent::setAlertPresenter ({}); }
+    } presenterReset;
+
+    Core core;
+    familytest::TestEditor editor (core, nullptr);
+    QuibsToolbar toolbar (editor);
+    auto scripted = std::make_unique<familytest::ScriptedDialogs>();
+    auto& dialogs = *scripted;
+    toolbar.setDialogs (std::move (scripted));
+    auto& library = *toolbar.getPresetManager();
+    ASSERT_FALSE (library.isOpen());
+    core.setParameterNormalisedValue (zq::ParameterId ("rec_level"), 0.3f, true, nullptr);
+    ASSERT_TRUE (core.isDirty());
+
+    // Still locked: the save is told, and nothing is stored.
+    dialogs.answers = {"type:Tape"};
+    click (button (toolbar, "saveAsButton"));
+    ASSERT_EQ (dialogs.asked.size(), 2);
+    EXPECT_EQ (dialogs.asked[1],
+               "show Save error|The preset library could not be written: another program is using it.|OK");
+    EXPECT_TRUE (core.isDirty());
+
+    lock.reset();
+
+    // Released: the next command opens it, and the menu's index shows what it holds.
+    dialogs.asked.clear();
+    dialogs.answers = {"type:Tape"};
+    click (button (toolbar, "saveAsButton"));
+    EXPECT_EQ (dialogs.asked.size(), 1) << dialogs.asked.joinIntoString ("\n");
+    ASSERT_TRUE (library.isOpen());
+    EXPECT_FALSE (core.isDirty());
+    EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Tape");
+    EXPECT_EQ (toolbar.getPresetNameIndex().count ("Tape"), 1u);
+    EXPECT_GT (toolbar.getPresetNameIndex().size(), 1u) << "the factory presets are listed too";
+    EXPECT_EQ (startAlerts, juce::StringArray ("The database of presets is in use by another program:\n" +
+                                               userFile.getFullPathName() +
+                                               "\n\nIt will be opened again when it is next needed."));
+}

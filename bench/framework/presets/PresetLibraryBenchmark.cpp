@@ -5,6 +5,7 @@
 #include "framework/presets/PresetManager.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace
 {
@@ -29,7 +30,8 @@ struct Library
     {
         zq::PresetManager::createDatabase (file);
         zq::PresetManager library (product, 0, file);
-        library.open (true, false);
+        if (!library.open (true, false))
+            std::abort();
         for (int b = 0; b < banks; ++b)
         {
             zq::BankData bank;
@@ -37,7 +39,8 @@ struct Library
             bank.createdWithVersionCode = zq::PresetManager::currentVersionCode;
             for (int p = 0; p < presetsPerBank; ++p)
                 bank.presets[p] = {"Preset " + juce::String (p), 0, content (p), product};
-            library.insertBankWithPresets (-1, bank, false);
+            if (!library.insertBankWithPresets (-1, bank, false))
+                std::abort();
         }
     }
     ~Library()
@@ -81,13 +84,15 @@ void importBankOf1000Presets (benchmark::State& state)
                           .getChildFile ("presets-bench-" + juce::Uuid().toString() + ".db");
     zq::PresetManager::createDatabase (file);
     zq::PresetManager library (product, 0, file);
-    library.open (true, false);
+    if (!library.open (true, false))
+        std::abort();
     for (auto _ : state)
     {
         if (!library.insertBankWithPresets (-1, bank, false))
             state.SkipWithError ("import failed");
         state.PauseTiming();
-        library.deleteBank (0, false);
+        if (!library.deleteBank (0, false))
+            std::abort();
         state.ResumeTiming();
     }
     library.close();
@@ -100,7 +105,8 @@ void changeOn1000 (benchmark::State& state, Change change)
 {
     const auto file = thousand().copy();
     zq::PresetManager library (product, 0, file);
-    library.open (true, false);
+    if (!library.open (true, false))
+        std::abort();
     int i = 0;
     for (auto _ : state)
         if (!change (library, i++))
@@ -132,7 +138,8 @@ void rebuildIndex (benchmark::State& state)
 {
     const auto& source = state.range (0) == 1000 ? thousand() : tenThousand();
     zq::PresetManager library (product, 0, source.file);
-    library.open (false, false);
+    if (!library.open (false, false))
+        std::abort();
     for (auto _ : state)
         benchmark::DoNotOptimize (library.reloadIndex());
     state.counters["presets"] = (double)state.range (0);
@@ -141,7 +148,8 @@ void rebuildIndex (benchmark::State& state)
 void loadPresetContent (benchmark::State& state)
 {
     zq::PresetManager library (product, 0, tenThousand().file);
-    library.open (false, false);
+    if (!library.open (false, false))
+        std::abort();
     juce::MemoryBlock block;
     int i = 0;
     for (auto _ : state)

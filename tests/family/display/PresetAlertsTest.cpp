@@ -3,6 +3,7 @@
 #include "family/QuibsToolbar.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/family/display/DisplayTestSupport.h"
+#include "tests/framework/ui/content/WindowTestSupport.h"
 
 using familytest::describeAlert;
 using familytest::DisplayFixture;
@@ -82,6 +83,51 @@ TEST_F (AlertsFixture, NamePromptTakesAtMost63CharactersAndKeepsItsTextBetweenRu
     EXPECT_TRUE (hand.finished());
     alerts.endNamePrompt();
     EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+}
+
+namespace
+{
+// Every line JUCE logs while it lives, to find its assertion reports.
+struct LogRecorder : juce::Logger
+{
+    LogRecorder() { juce::Logger::setCurrentLogger (this); }
+    ~LogRecorder() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
+} // namespace
+
+TEST_F (AlertsFixture, TheNamePromptTakesTheKeyboardAsSoonAsItShows)
+{
+    LogRecorder log;
+    // The user types at once, without clicking into the field. The X focus comes to the new
+    // window after it shows, as a window manager gives it; the keys go wherever that focus is.
+    ModalHand hand ({[&] (juce::Component& modal)
+                     {
+                         auto* peer = modal.getPeer();
+                         ASSERT_NE (peer, nullptr);
+                         const auto id = juce::String ((juce::pointer_sized_uint)peer->getNativeHandle());
+                         ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return modal.isShowing(); },
+                                                                   qmtest::windowTimeoutMs));
+                         ASSERT_TRUE (qmtest::runXdotool ({"windowfocus", "--sync", id}));
+                         ASSERT_TRUE (qmtest::runMessageLoopUntil ([peer] { return peer->isFocused(); },
+                                                                   qmtest::windowTimeoutMs));
+                         // A window manager may give the focus only after the window asked for it
+                         // for the field: the window then hands it on to the field itself.
+                         juce::Component::unfocusAllComponents();
+                         modal.grabKeyboardFocus();
+                         auto* field = dynamic_cast<juce::AlertWindow&> (modal).getTextEditor ("name");
+                         EXPECT_TRUE (field->hasKeyboardFocus (false));
+                         ASSERT_TRUE (qmtest::runXdotool ({"type", "--delay", "20", "Tape Warm"}));
+                         ASSERT_TRUE (qmtest::runXdotool ({"key", "Return"}));
+                     }});
+    juce::String text = "Proposed";
+    ASSERT_TRUE (alerts.runNamePrompt (true, text));
+    EXPECT_TRUE (hand.finished());
+    alerts.endNamePrompt();
+    EXPECT_EQ (text, "Tape Warm") << "the proposed name is selected, so typing replaces it";
+    EXPECT_FALSE (log.lines.joinIntoString ("\n").contains ("JUCE Assertion failure"))
+        << log.lines.joinIntoString ("\n");
 }
 
 TEST_F (AlertsFixture, TheToolbarsQuestionsWearTheFamilyAlertLook)

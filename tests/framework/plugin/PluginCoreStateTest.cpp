@@ -405,11 +405,18 @@ TEST_F (CorePresetTest, AFailedStoreOrLoadChangesNothing)
     EXPECT_TRUE (core->isDirty());
     EXPECT_EQ (core->getSetup()->getSourcePresetName(), "Kept");
 
-    const juce::MemoryBlock garbage ("garbage", 7);
-    ASSERT_TRUE (library.storePresetContent (0, 0, garbage, false));
-    EXPECT_EQ (core->loadPreset (library, 0, 0), "The data is not a state in binary XML form");
-    EXPECT_NEAR (normalised ("gain"), 0.7f, 1e-6f);
-    EXPECT_TRUE (core->isDirty());
-    EXPECT_EQ (core->getSetup()->getSourcePresetName(), "Kept");
-    EXPECT_EQ (core->getUndoHistory().getStepName (0), "Default state");
+    const std::pair<juce::MemoryBlock, juce::String> contents[] = {
+        {juce::MemoryBlock ("garbage", 7), "The data is not a state in binary XML form"},
+        {juce::MemoryBlock(), "The preset holds no state"}, // a filled slot with no content
+    };
+    for (const auto& [content, error] : contents)
+    {
+        ASSERT_TRUE (library.storePresetContent (0, 0, content, false));
+        ASSERT_FALSE (library.isPresetEmpty (0, 0));
+        EXPECT_EQ (core->loadPreset (library, 0, 0), error);
+        EXPECT_NEAR (normalised ("gain"), 0.7f, 1e-6f);
+        EXPECT_TRUE (core->isDirty());
+        EXPECT_EQ (core->getSetup()->getSourcePresetName(), "Kept");
+        EXPECT_EQ (core->getUndoHistory().getStepName (0), "Default state");
+    }
 }

@@ -518,16 +518,25 @@ TEST_F (PluginResourcesTest, ALockedUserLibraryIsLeftAloneAndOpenedWhenNextNeede
     EXPECT_FALSE (std::as_const (resources).getUserPresetManager()->isOpen());
     EXPECT_FALSE (userFolder().getChildFile ("presets.db.damaged").exists());
 
+    // The getter only gets; a try while the lock is still held fails and says so.
+    EXPECT_FALSE (resources.getUserPresetManager()->isOpen());
+    EXPECT_EQ (errors.text(), lockedLine);
+    EXPECT_FALSE (resources.reopenUserPresetManager());
+    EXPECT_EQ (errors.text(), lockedLine + lockedLine);
+    EXPECT_EQ (resources.getUserPresetManager()->getWriteFailure(), zq::PresetManager::WriteFailure::inUse);
+
     sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close (other);
     EXPECT_EQ (bytesOf (userFile).toBase64Encoding(), before.toBase64Encoding());
 
+    ASSERT_TRUE (resources.reopenUserPresetManager());
     auto* user = resources.getUserPresetManager();
     ASSERT_TRUE (user->isOpen());
     ASSERT_EQ (user->getNumBanks(), 1);
     EXPECT_EQ (user->getBankName (0), "Mine");
     EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::none);
-    EXPECT_EQ (errors.text(), lockedLine) << "said once";
+    EXPECT_TRUE (resources.reopenUserPresetManager()) << "open already";
+    EXPECT_EQ (errors.text(), lockedLine + lockedLine) << "an open says nothing";
 }
 
 TEST_F (PluginResourcesTest, TheFirstObjectStaysTheInstanceUntilItGoes)

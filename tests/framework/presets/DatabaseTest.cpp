@@ -333,14 +333,6 @@ TEST (PresetDatabase, AnotherProcessHoldingTheFileIsWaitedFor)
 
 namespace
 {
-// Compared through their base-64 text: JUCE compares two empty blocks with memcmp on null.
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
-}
-
 // A library of several pages: one bank with a few presets of content.
 void writeLibraryWithContent (const juce::File& file)
 {

@@ -22,6 +22,15 @@ inline juce::String sqliteCli (const juce::File& db, const juce::String& sql)
     return output.trim();
 }
 
+/** The file's bytes. Compare them through their base-64 text: JUCE compares two empty blocks
+    with memcmp on null. */
+inline juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
 /** A raw connection of its own, as another program would hold the file. */
 struct RawDb
 {

@@ -71,14 +71,18 @@ TEST_F (PanelFixture, EachBankRemembersItsPresetAcrossBankChangesPanelsAndReopen
     EXPECT_EQ (selectedPreset (*panel), -1);
 }
 
+namespace
+{
+// A panel that hides bank 0: bank n sits in row n - 1.
+struct HidesFirst : zq::PluginPresetManagerComponent
+{
+    using PluginPresetManagerComponent::PluginPresetManagerComponent;
+    bool isBankShown (int bank) override { return bank != 0; }
+};
+} // namespace
+
 TEST_F (PanelFixture, TheStoredBankIsABankIndexMappedToItsRow)
 {
-    // A subclass that hides bank 0: bank 2 sits in row 1.
-    struct HidesFirst : zq::PluginPresetManagerComponent
-    {
-        using PluginPresetManagerComponent::PluginPresetManagerComponent;
-        bool isBankShown (int bank) override { return bank != 0; }
-    };
     fill (*library, {{"a"}, {"b"}, {"c"}});
     {
         HidesFirst panel ("panel", *core, 0, library.get(), factory.get(), services);
@@ -101,6 +105,24 @@ TEST_F (PanelFixture, TheStoredBankIsABankIndexMappedToItsRow)
     }
 }
 
+TEST_F (PanelFixture, AnImportSelectsTheRowsOfWhatItBrought)
+{
+    fill (*library, {{"a"}, {"b"}, {"c"}});
+    HidesFirst panel ("panel", *core, 0, library.get(), factory.get(), services);
+    panel.rebuildBankRows();
+
+    ASSERT_TRUE (folder.file ("preset.qkp").replaceWithText (presetFileText ("From file")));
+    services.chosen = {folder.file ("preset.qkp")};
+    panel.importPresetFromFile (1, -1);
+    EXPECT_EQ (panel.getShownBank(), 1);
+    EXPECT_EQ (panel.getPresetListBox().getSelectedRow(), 1) << "the imported preset, appended";
+
+    ASSERT_TRUE (folder.file ("bank.qkb").replaceWithText (bankFileText ("Appended", {"x"})));
+    services.chosen = {folder.file ("bank.qkb")};
+    panel.importBankFromFile (-1);
+    EXPECT_EQ (panel.getShownBank(), 3);
+}
+
 TEST_F (PanelFixture, TheListsFollowInsertedDeletedAndMovedBanksAndPresets)
 {
     fill (*library, {{"a", "b", "c"}, {"d", "e"}, {"f"}});
@@ -118,17 +140,18 @@ TEST_F (PanelFixture, TheListsFollowInsertedDeletedAndMovedBanksAndPresets)
         const char* remembered; // selectedPresetOfBank
     };
     const Step steps[] = {
-        {"insert a bank before the others: it is selected", [&] { library->insertBank (0, "new", {}, true); },
-         0, "-1 2 1 -1"},
-        {"delete the shown bank: the bank at its index is shown", [&] { library->deleteBank (0, true); }, 0,
-         "2 1 -1"},
-        {"move the shown bank to the end: it stays shown", [&] { library->moveBank (0, 2, true); }, 2,
-         "1 -1 2"},
+        {"insert a bank before the others: it is selected",
+         [&] { EXPECT_TRUE (library->insertBank (0, "new", {}, true)); }, 0, "-1 2 1 -1"},
+        {"delete the shown bank: the bank at its index is shown",
+         [&] { EXPECT_TRUE (library->deleteBank (0, true)); }, 0, "2 1 -1"},
+        {"move the shown bank to the end: it stays shown",
+         [&] { EXPECT_TRUE (library->moveBank (0, 2, true)); }, 2, "1 -1 2"},
         {"insert a preset before the remembered one in the shown bank",
-         [&] { library->insertEmptyPreset (2, 0, true); }, 2, "1 -1 0"},
-        {"move the remembered preset", [&] { library->movePreset (2, 0, 3, true); }, 2, "1 -1 3"},
+         [&] { EXPECT_TRUE (library->insertEmptyPreset (2, 0, true)); }, 2, "1 -1 0"},
+        {"move the remembered preset", [&] { EXPECT_TRUE (library->movePreset (2, 0, 3, true)); }, 2,
+         "1 -1 3"},
         {"delete the last preset of the shown bank: the memory stays inside",
-         [&] { library->deletePreset (2, 3, true, true); }, 2, "1 -1 2"},
+         [&] { EXPECT_TRUE (library->deletePreset (2, 3, true, true)); }, 2, "1 -1 2"},
     };
     for (const auto& step : steps)
     {

@@ -6,6 +6,7 @@
 #include "tests/fakes/FakeProduct.h"
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ScopedMount.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -250,6 +251,59 @@ TEST_F (ContentTest, ALockedOrARestoredUserDatabaseHasAnAlertOfItsOwn)
         }
         sqlite3_exec (other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close (other);
+        EXPECT_FALSE (opener.log().exists());
+    }
+}
+
+TEST_F (ContentTest, AUserDatabaseThatCannotBeWrittenIsNotCalledMalformed)
+{
+    makeFactoryDatabase (0);
+    const auto folder = userFile().getParentDirectory();
+    const auto startOnce = [this]
+    {
+        alerts.clear();
+        PluginSimpleEditorContent::forgetShownAlerts();
+        fake::FakeCore core;
+        EXPECT_FALSE (zq::PluginResources::getInstance()->getUserPresetManager()->isOpen());
+        TestContent content (core, false, alerts);
+        waitForUpdate (content);
+    };
+    {
+        // A read-only file: the folder's permissions are what the user can mend.
+        {
+            fake::FakeCore maker;
+        } // makes the library
+        ASSERT_TRUE (userFile().existsAsFile());
+        qmtest::FakeDesktopOpener opener;
+        qmtest::ScopedReadOnly readOnly (userFile());
+        if (!readOnly.isActive())
+            GTEST_SKIP() << "neither a read-only bind mount nor a file mode could be set here";
+        startOnce();
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0].message,
+                   "The database of presets cannot be created.\n\nCheck that you have write "
+                   "permissions for the following folder:\n" +
+                       folder.getFullPathName());
+        EXPECT_EQ (opener.waitForLog(), opener.logOf (folder.getFullPathName()));
+    }
+    userFile().deleteFile();
+    {
+        // A full disk: its own text, and nothing to reveal.
+        qmtest::ScopedSmallDisk disk (folder, 512);
+        if (!disk.isActive())
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (mounting needs root)";
+        {
+            fake::FakeCore maker;
+        }
+        ASSERT_TRUE (userFile().existsAsFile());
+        ASSERT_TRUE (disk.fill());
+        qmtest::FakeDesktopOpener opener;
+        startOnce();
+        ASSERT_EQ (alerts.size(), 1u);
+        EXPECT_EQ (alerts[0].message,
+                   "The database of presets cannot be written because the disk is full:\n" +
+                       userFile().getFullPathName());
+        qmtest::runMessageLoopFor (20);
         EXPECT_FALSE (opener.log().exists());
     }
 }
