@@ -11,13 +11,16 @@
 headless_pids=()
 headless_starts=()
 headless_watchdog_fd=
-headless_lock_file="${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
+# One path for every shell and user of the machine, as JUCE's own lock; TMPDIR plays no part.
+# (QM_LOCK_FILE gives the scripts' own tests a lock of their own.)
+headless_lock_file=${QM_LOCK_FILE:-/var/tmp/quib-morviket-e2e.lock}
 
 # JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
 # that start it take this lock first, so that test runs of several checkouts queue up instead of
 # failing. Once taken, only the script's watchdog holds it: nothing the script starts inherits
 # it, and it comes free as soon as the script has gone and the watchdog has ended what it started.
 headless_lock_application() { # seconds to wait
+  (umask 000 && : >> "$headless_lock_file") 2> /dev/null || true # another user's run may take it too
   exec 9>> "$headless_lock_file"
   if ! flock -n 9; then
     local holder
