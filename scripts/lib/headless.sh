@@ -60,6 +60,8 @@ headless_start_time() { # pid -> its start time (clock ticks since boot), nothin
   # The command name may hold spaces: count the fields after its closing parenthesis.
   stat=${stat##*) }
   set -- $stat
+  # A zombie has ended: its pid waits for a parent that may be slow to reap it (or gone).
+  [ "$1" = Z ] && return 0
   echo "${20}"
 }
 
