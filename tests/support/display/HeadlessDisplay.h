@@ -8,7 +8,7 @@ namespace qmdisplay
 {
 // A virtual X server of this process's own (Xvfb on a display number it picks itself), and openbox
 // on it when asked. Both are ended by their pids when this goes, and end on their own when the
-// process that started them dies. The server never resets: a client that leaves as the last one
+// process that started them dies (strictly: the thread, so start it from one that stays). The server never resets: a client that leaves as the last one
 // would otherwise tear down the connection of one still in its handshake (openbox's, most often).
 class HeadlessDisplay
 {
