@@ -11,13 +11,16 @@
 headless_pids=()
 headless_starts=()
 headless_watchdog_fd=
-headless_lock_file="${TMPDIR:-/tmp}/quib-morviket-e2e.lock"
+# One path for every shell and user of the machine, as JUCE's own lock; TMPDIR plays no part.
+# (QM_LOCK_FILE gives the scripts' own tests a lock of their own.)
+headless_lock_file=${QM_LOCK_FILE:-/var/tmp/quib-morviket-e2e.lock}
 
 # JUCE lets one instance of the application run per machine (its own lock is in /var/tmp). Scripts
 # that start it take this lock first, so that test runs of several checkouts queue up instead of
 # failing. Once taken, only the script's watchdog holds it: nothing the script starts inherits
 # it, and it comes free as soon as the script has gone and the watchdog has ended what it started.
 headless_lock_application() { # seconds to wait
+  (umask 000 && : >> "$headless_lock_file") 2> /dev/null || true # another user's run may take it too
   exec 9>> "$headless_lock_file"
   if ! flock -n 9; then
     local holder
@@ -57,6 +60,8 @@ headless_start_time() { # pid -> its start time (clock ticks since boot), nothin
   # The command name may hold spaces: count the fields after its closing parenthesis.
   stat=${stat##*) }
   set -- $stat
+  # A zombie has ended: its pid waits for a parent that may be slow to reap it (or gone).
+  [ "$1" = Z ] && return 0
   echo "${20}"
 }
 
@@ -158,24 +163,46 @@ headless_wait_exit() { # pid seconds: true when it ended in time
   return 1
 }
 
+headless_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The display program of the tests (tests/support/display), built here from the same sources for
+# builds without tests; again only when a source is newer. Its path goes to stdout.
+headless_display_program() { # workdir
+  local out="$headless_root/build/virtual-display/qm-virtual-display" source stale=
+  local sources=("$headless_root"/tests/support/display/*.cpp "$headless_root"/tests/support/display/*.h)
+  for source in "${sources[@]}"; do
+    [ "$out" -nt "$source" ] || stale=yes
+  done
+  if [ -n "$stale" ]; then
+    mkdir -p "$(dirname "$out")"
+    # Built beside the program and moved into its place: runs at once never see half a file.
+    c++ -std=c++17 -O2 -I"$headless_root" -o "$out.$$" "$headless_root"/tests/support/display/*.cpp -lX11 \
+      > "$1/display-build.log" 2>&1 ||
+      { cat "$1/display-build.log" >&2; echo "the display program did not build" >&2; return 1; }
+    mv -f "$out.$$" "$out"
+  fi
+  echo "$out"
+}
+
 headless_start_display() { # workdir: Xvfb on a display number it picks, and a window manager
-  local file="$1/display-number"
+  local file="$1/display-number" program number fifo reader
   rm -f "$file"
-  headless_spawn setsid Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5> "$file" 2> "$1/xvfb.log"
-  for _ in $(seq 1 100); do
-    [ -s "$file" ] && break
-    sleep 0.1
-  done
-  [ -s "$file" ] || { echo "Xvfb did not start (see $1/xvfb.log)" >&2; return 1; }
-  export DISPLAY=":$(head -1 "$file")"
-  headless_spawn setsid openbox --sm-disable > "$1/openbox.log" 2>&1
-  # JUCE sets properties with atoms the window manager makes: wait for it, also on a loaded machine.
-  for _ in $(seq 1 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && return 0
-    sleep 0.1
-  done
-  echo "openbox did not start (see $1/openbox.log)" >&2
-  return 1
+  program=$(headless_display_program "$1") || return 1
+  # The program writes the number once the display and its window manager are up, and then closes
+  # its output; it closes it without a number when it cannot start them. The reader goes first:
+  # the program's output is opened here, and a pipe's writer waits for its reader.
+  fifo="$1/display-fifo"
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  cat "$fifo" > "$file" &
+  reader=$!
+  headless_spawn setsid "$program" serve --window-manager --logs "$1" > "$fifo" 2> "$1/display.log"
+  wait "$reader" || true
+  rm -f "$fifo"
+  number=$(head -1 "$file")
+  [[ $number =~ ^[0-9]+$ ]] ||
+    { cat "$1/display.log" >&2; echo "the virtual display did not start (see $1/display.log)" >&2; return 1; }
+  export DISPLAY=":$number"
 }
 
 headless_start_jack() { # workdir: a JACK server of our own name with the dummy driver

@@ -106,9 +106,12 @@ TEST (QuibsGallery, TheFamilyLooksOnScreen)
         qmtest::screenshotWhen (folder.getChildFile ("family-gallery.png"),
                                 [&] (const juce::Image& shot)
                                 {
+                                    // Every face it is checked for drawn, not only some.
                                     return at (shot, border()) == P::buttonFill.colour() &&
                                            at (shot, alertCorner()) == P::background.colour() &&
-                                           at (shot, comboFace()) == P::buttonFill.colour();
+                                           at (shot, comboFace()) == P::buttonFill.colour() &&
+                                           at (shot, buttonFace()) == P::buttonFill.colour() &&
+                                           at (shot, square()) == P::buttonFill.colour();
                                 });
     ASSERT_TRUE (first.isValid()) << "ImageMagick's import could not take a screenshot";
     EXPECT_EQ (at (first, border()), P::buttonFill.colour());

@@ -126,14 +126,27 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
     { return dialog->getContentComponent()->getScreenPosition() + juce::Point<int> (3, 3); };
     const auto deviceWell = [&]
     { return deviceBox->getScreenPosition() + juce::Point<int> (4, deviceBox->getHeight() / 2); };
-    const auto first =
-        qmtest::screenshotWhen (folder.getChildFile ("theme-gallery.png"),
-                                [&] (const juce::Image& shot)
-                                {
-                                    return at (shot, alertInside()) == P::background.colour() &&
-                                           isNear (at (shot, deviceWell()), juce::Colours::white, 12) &&
-                                           isNear (at (shot, dialogBack()), P::background, 2);
-                                });
+    // The check box's tick: red pixels inside its well.
+    const auto tickPixels = [&] (const juce::Image& shot)
+    {
+        int red = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                red += isNear (at (shot, content->check.getScreenPosition() + juce::Point<int> (x, y)),
+                               P::accent, 12);
+        return red;
+    };
+    // Every window in it drawn: on a loaded machine the main window may come last.
+    const auto first = qmtest::screenshotWhen (
+        folder.getChildFile ("theme-gallery.png"),
+        [&] (const juce::Image& shot)
+        {
+            return at (shot, alertInside()) == P::background.colour() &&
+                   isNear (at (shot, deviceWell()), juce::Colours::white, 12) &&
+                   isNear (at (shot, dialogBack()), P::background, 2) &&
+                   isNear (at (shot, titleBar()), zq::SnowWhiteTheme::raisedTop(), 6) &&
+                   tickPixels (shot) > 10;
+        });
     ASSERT_TRUE (first.isValid()) << "ImageMagick's import could not take a screenshot";
     EXPECT_TRUE (isNear (at (first, titleBar()), zq::SnowWhiteTheme::raisedTop(), 6))
         << at (first, titleBar()).toDisplayString (true);
@@ -144,13 +157,7 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
         << at (first, dialogBack()).toDisplayString (true);
     EXPECT_TRUE (isNear (at (first, deviceWell()), juce::Colours::white, 12))
         << at (first, deviceWell()).toDisplayString (true);
-    // The check box's tick: red pixels inside its well.
-    int red = 0;
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 24; ++x)
-            red += isNear (at (first, content->check.getScreenPosition() + juce::Point<int> (x, y)),
-                           P::accent, 12);
-    EXPECT_GT (red, 10);
+    EXPECT_GT (tickPixels (first), 10);
 
     dialog->exitModalState (0);
     ASSERT_TRUE (qmtest::runMessageLoopUntil ([] { return findDialog ("Audio Settings") == nullptr; }));
