@@ -1,5 +1,7 @@
 #include "tests/support/JuceAssertionWatch.h"
 
+#include "tests/support/Sanitizers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
@@ -7,6 +9,10 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#if QM_ADDRESS_SANITIZER
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace qmtest::juceAssertions
 {
@@ -44,6 +50,10 @@ public:
         {
             std::fprintf (stderr, "FAILED: %d failed JUCE assertion(s) no test took (see above)\n",
                           unreported);
+#if QM_ADDRESS_SANITIZER
+            // The exit below comes before LeakSanitizer's own check: what leaked is said here.
+            __lsan_do_recoverable_leak_check();
+#endif
             std::fflush (nullptr);
             std::_Exit (1);
         }
