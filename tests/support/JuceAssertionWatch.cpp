@@ -48,7 +48,7 @@ public:
         juce::Logger::setCurrentLogger (nullptr);
         if (unreported > 0)
         {
-            std::fprintf (stderr, "FAILED: %d failed JUCE assertion(s) no test took (see above)\n",
+            std::fprintf (stderr, "FAILED: %d failed JUCE assertion(s) outside any test (see above)\n",
                           unreported);
 #if QM_ADDRESS_SANITIZER
             // The exit below comes before LeakSanitizer's own check: what leaked is said here.
@@ -81,7 +81,7 @@ public:
         else
         {
             ++unreported;
-            std::fprintf (stderr, "FAILED: %s, which no test takes: the program fails\n", assertion.c_str());
+            std::fprintf (stderr, "FAILED: %s, outside any test: the program fails\n", assertion.c_str());
             std::fflush (stderr);
         }
     }
