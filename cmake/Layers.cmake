@@ -27,7 +27,9 @@ endfunction()
 # qm_test(<name> LIBS <targets...> [LABELS <labels...>] [SOURCES <files...>] [OWN_MAIN]): one
 # GoogleTest program from the .cpp files of the current folder (or the given sources).
 # OWN_MAIN: the sources bring main(). JUCE_MAIN: main() starts JUCE's message manager and runs
-# the tests on the message thread (tests/support/MessageLoop.h pumps it).
+# the tests on the message thread (tests/support/MessageLoop.h pumps it). In a program that links
+# JUCE every failed JUCE assertion fails the test that hit it, or the program
+# (tests/support/JuceAssertionWatch.h).
 # Label "tsan" puts it into the ThreadSanitizer run of CI; "e2e" and "nosan" keep it out of the
 # sanitizer runs.
 function(qm_test name)
@@ -42,9 +44,16 @@ function(qm_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qm_test_support GTest::gtest GTest::gmock)
+  qm_links_juce(juce ${ARG_LIBS})
   if(ARG_JUCE_MAIN)
     target_link_libraries(${name} PRIVATE qm_test_juce_main)
-  elseif(NOT ARG_OWN_MAIN)
+  elseif(ARG_OWN_MAIN)
+    if(juce)
+      target_link_libraries(${name} PRIVATE qm_juce_assertion_watch)
+    endif()
+  elseif(juce)
+    target_link_libraries(${name} PRIVATE qm_test_main)
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   qm_warnings(${name})
@@ -56,15 +65,49 @@ function(qm_test name)
   set_property(GLOBAL APPEND PROPERTY QM_ALL_TESTS ${name})
 endfunction()
 
-# qm_benchmark(<name> LIBS <targets...>): one Google Benchmark program from the folder's .cpp files.
+# qm_benchmark(<name> LIBS <targets...> [MESSAGE_THREAD_ELSEWHERE]): one Google Benchmark program
+# from the folder's .cpp files. One that links JUCE runs its benchmarks on JUCE's message thread
+# (MESSAGE_THREAD_ELSEWHERE: beside it, as the audio thread runs) and fails on any failed JUCE
+# assertion (bench/BenchmarkMain.cpp).
 function(qm_benchmark name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "MESSAGE_THREAD_ELSEWHERE" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  qm_links_juce(juce ${ARG_LIBS})
+  if(juce AND ARG_MESSAGE_THREAD_ELSEWHERE)
+    target_link_libraries(${name} PRIVATE qm_benchmark_main_elsewhere)
+  elseif(juce)
+    target_link_libraries(${name} PRIVATE qm_benchmark_main)
+  else()
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
   qm_warnings(${name})
   set_property(GLOBAL APPEND PROPERTY QM_BENCHMARKS ${name})
+endfunction()
+
+# qm_links_juce(<out> <targets...>): whether any of the targets links JUCE (qm_juce), directly or
+# through the libraries it links.
+function(qm_links_juce out)
+  set(pending ${ARGN})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending target)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.+)>$" "\\1" target "${target}")
+    if(target STREQUAL "qm_juce")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${target} AND NOT target IN_LIST seen)
+      list(APPEND seen ${target})
+      get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
+      if(links)
+        list(APPEND pending ${links})
+      endif()
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
 endfunction()

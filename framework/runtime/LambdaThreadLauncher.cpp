@@ -2,9 +2,55 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 namespace zq
 {
+namespace
+{
+// The threads that outlived their stop's time-out. Each is deleted once it has ended on its own:
+// at the next abandonment, or when JUCE shuts down, before its leak checks at exit. One still
+// running then stays: deleting it would wait for it without limit.
+class AbandonedThreads : private juce::DeletedAtShutdown
+{
+public:
+    static void add (std::unique_ptr<LambdaThreadLauncher::LaunchedThread> thread)
+    {
+        const std::lock_guard<std::mutex> hold (lock());
+        if (instance == nullptr)
+            instance = new AbandonedThreads(); // JUCE's shutdown list owns it
+        instance->deleteEnded();
+        instance->threads.push_back (std::move (thread));
+    }
+
+private:
+    ~AbandonedThreads() override
+    {
+        const std::lock_guard<std::mutex> hold (lock());
+        for (auto& thread : threads)
+            if (!stopThreadCleanly (*thread, thread->getStopTimeoutMs()))
+                juce::ignoreUnused (thread.release());
+        instance = nullptr;
+    }
+
+    void deleteEnded()
+    {
+        threads.erase (std::remove_if (threads.begin(), threads.end(),
+                                       [] (const auto& thread) { return !thread->isThreadRunning(); }),
+                       threads.end());
+    }
+
+    static std::mutex& lock()
+    {
+        static std::mutex instanceLock;
+        return instanceLock;
+    }
+
+    static inline AbandonedThreads* instance = nullptr;
+    std::vector<std::unique_ptr<LambdaThreadLauncher::LaunchedThread>> threads;
+};
+} // namespace
+
 LambdaThreadLauncher::LaunchedThread::LaunchedThread (LambdaThreadLauncher& owner,
                                                       const LaunchOptions& options)
     : LambdaThread (options.name)
@@ -92,8 +138,7 @@ void LambdaThreadLauncher::stopAndDelete_ (std::unique_ptr<LaunchedThread> threa
     if (!stopThreadCleanly (*thread, thread->getStopTimeoutMs()))
     {
         DBG ("Thread \"" << thread->getThreadName() << "\" did not end in time and was left running");
-        juce::ignoreUnused (
-            thread.release()); // abandoned: deleting a running thread would wait for it without limit
+        AbandonedThreads::add (std::move (thread));
     }
 }
 } // namespace zq

@@ -60,7 +60,8 @@ public:
 
 private:
     // A thread that outlives its time-out is never killed and never deleted while it runs: it
-    // is abandoned, and ends on its own without touching the launcher.
+    // is abandoned, ends on its own without touching the launcher, and is deleted once it has
+    // (at the latest when JUCE shuts down).
     static void stopAndDelete_ (std::unique_ptr<LaunchedThread> thread);
 
     std::vector<std::unique_ptr<LaunchedThread>> threads; // in the order of launch

@@ -1,10 +1,12 @@
 // main() for tests that need JUCE: the tests run on the message thread, with the message
-// manager up, and pump its loop through tests/support/MessageLoop.h.
+// manager up, and pump its loop through tests/support/MessageLoop.h. Every JUCE assertion fails
+// the test that hit it; one in the teardown or at static destruction (a leak report) fails the
+// program.
 #include "framework/runtime/InterfaceTeardown.h"
+#include "tests/support/JuceAssertionTests.h"
 #include "tests/support/MessageLoop.h"
 
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 int main (int argc, char** argv)
 {
@@ -14,7 +16,7 @@ int main (int argc, char** argv)
     if (const char* display = std::getenv ("DISPLAY"); display == nullptr || *display == 0)
         setenv ("DISPLAY", "none", 1);
     juce::ScopedJuceInitialiser_GUI juceRunning;
-    const int result = RUN_ALL_TESTS();
+    const int result = qmtest::runAllTestsFailingJuceAssertions();
     // As the application does at shutdown: process-wide looks and boxes go before JUCE.
     zq::InterfaceTeardown::run();
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/JuceAssertionTests.h"
+
 #include <juce_core/juce_core.h>
 
 namespace qmtest
@@ -11,7 +13,8 @@ struct ToolRun
     juce::String output;
 };
 
-// Runs the tool with the arguments as a user would and waits for it to end.
+// Runs the tool with the arguments as a user would and waits for it to end. A failed JUCE
+// assertion in its output fails the running test.
 inline ToolRun runTool (const juce::String& tool, const juce::StringArray& args, int timeoutMs = 120000)
 {
     juce::ChildProcess process;
@@ -21,6 +24,7 @@ inline ToolRun runTool (const juce::String& tool, const juce::StringArray& args,
         return {-1, "cannot start " + tool};
     auto output = process.readAllProcessOutput();
     process.waitForProcessToFinish (timeoutMs);
+    expectNoJuceAssertions (tool.toStdString(), output.toStdString());
     return {(int)process.getExitCode(), output};
 }
 } // namespace qmtest

@@ -4,29 +4,17 @@
 #include "tests/support/StubAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
-#include <thread>
 
 namespace
 {
-// A message manager whose message thread is another one, so that this thread takes the
-// off-thread path of notify.
-void makeMessageManagerElsewhere()
-{
-    static const bool made = []
-    {
-        std::thread ([] { juce::MessageManager::getInstance(); }).join();
-        return true;
-    }();
-    juce::ignoreUnused (made);
-}
-
+// The message thread is another one (bench/BenchmarkMain.cpp): notify takes the audio thread's path.
 void notifyOffTheMessageThread (benchmark::State& state)
 {
-    makeMessageManagerElsewhere();
     zq::RealtimeSafeNotifier notifier;
     for (auto _ : state)
         notifier.notify();
-    notifier.consumePending();
+    if (!notifier.consumePending())
+        state.SkipWithError ("notify ran on the message thread");
 }
 BENCHMARK (notifyOffTheMessageThread);
 

@@ -26,6 +26,9 @@ struct ZoomWindowFixture : familytest::WithDisplay, ::testing::Test
 
     producttest::InstalledProduct installed;
     ContentCore core;
+    // As the product's factory does: the core is then the processor the editor shows. Without it
+    // the editor would wrap the fixture's core in a stand-in that owns it and is never deleted.
+    const bool marked = (core.markConstructed(), true);
 };
 } // namespace
 

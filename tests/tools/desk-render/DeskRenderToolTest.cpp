@@ -79,7 +79,9 @@ void writeBytes (const juce::File& file, const std::vector<uint8_t>& bytes)
     juce::FileOutputStream stream (file);
     ASSERT_TRUE (stream.openedOk() && stream.setPosition (0) && stream.truncate().wasOk());
     if (!bytes.empty())
+    {
         ASSERT_TRUE (stream.write (bytes.data(), bytes.size()));
+    }
 }
 
 // Everything in the folder but the given names: what a failed run must not leave behind.

@@ -3,8 +3,12 @@
 // accepted must survive being written out and read back.
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
+#include "tests/support/JuceAssertionWatch.h"
 
 #include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -19,7 +23,8 @@ void mustHold (bool condition)
 // MemoryBlock's own comparison hands memcmp null pointers for empty blocks.
 bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
-    return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    return a.getSize() == b.getSize() &&
+           (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
 
 void checkPreset (const zq::PresetManager& reader, const zq::PresetData& preset)
@@ -38,7 +43,16 @@ void checkPreset (const zq::PresetManager& reader, const zq::PresetData& preset)
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    juce::MessageManager::getInstance();
+    // A failed JUCE assertion is a finding: the input that hit it is kept.
+    qmtest::juceAssertions::report (
+        [] (const std::string& assertion)
+        {
+            std::fprintf (stderr, "%s\n", assertion.c_str());
+            __builtin_trap();
+        });
+    // JUCE goes at exit, after the readers below: nothing is left for its leak checks.
+    juce::initialiseJuce_GUI();
+    std::atexit ([] { juce::shutdownJuce_GUI(); });
     return 0;
 }
 
