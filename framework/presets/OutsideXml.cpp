@@ -154,6 +154,9 @@ private:
         name = readName();
         if (name.isEmpty())
             return fail ("Tag name missing");
+        // JUCE's element asserts on a name XML does not allow, such as one starting with a digit.
+        if (!juce::XmlElement::isValidXmlName (name))
+            return fail ("Malformed tag");
         for (;;)
         {
             skipSpace();
@@ -169,7 +172,7 @@ private:
                 selfClosed = false;
                 return true;
             }
-            if (readName().isEmpty())
+            if (!juce::XmlElement::isValidXmlName (readName()))
                 return fail ("Malformed tag");
             skipSpace();
             if (*p != '=')

@@ -313,6 +313,10 @@ TEST (PresetExchange, HostileInputIsRefusedWithAReasonAndChangesNothing)
         {"mismatched end tag",
          text (R"(<preset name="a" flag="0" product_name="Quib MORVIKET"><state></preset></state>)")},
         {"attribute without quotes", text (R"(<preset name=a flag="0" product_name="Quib MORVIKET"/>)")},
+        {"attribute name starting with a digit",
+         text (R"(<preset name="a" 0b="2" flag="0" product_name="Quib MORVIKET"/>)")},
+        {"element name starting with a hyphen",
+         text (R"(<preset name="a" flag="0" product_name="Quib MORVIKET"><-state/></preset>)")},
         {"unterminated", text ("<preset name=\"a\" flag=\"0\" product_name=\"Quib MORVIKET\">")},
         {"empty", {}},
     };

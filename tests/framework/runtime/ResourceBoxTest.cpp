@@ -20,8 +20,8 @@ TEST (ResourceBox, LoadsWithTheDigestTheBuildStates)
         ASSERT_NE (typeface, nullptr) << name;
         EXPECT_EQ (typeface->getName(), name);
         const juce::Font font (typeface);
-        EXPECT_GT (font.getStringWidthFloat ("Quib MORVIKET 1.2.5 \xe2\x88\x92"
-                                             "14 dB"),
+        EXPECT_GT (font.getStringWidthFloat (juce::String::fromUTF8 ("Quib MORVIKET 1.2.5 \xe2\x88\x92"
+                                                                     "14 dB")),
                    0.0f)
             << name;
         juce::GlyphArrangement glyphs;
