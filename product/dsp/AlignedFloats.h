@@ -1,8 +1,13 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
+
+inline namespace QM_DSP_PATH
+{
 
 // An owned, zeroed array of floats aligned to 16 bytes, for buffers processed four samples at a time.
 class AlignedFloats
@@ -29,3 +34,4 @@ private:
     std::unique_ptr<float, Release> values;
     std::size_t size = 0;
 };
+} // namespace QM_DSP_PATH

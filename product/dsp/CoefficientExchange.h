@@ -1,6 +1,11 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
+
 #include <atomic>
+
+inline namespace QM_DSP_PATH
+{
 
 // Hands whole records (coefficient sets, settings) from one writer thread to one reader thread
 // without locks: three slots, the writer fills its private one and swaps it with the shared
@@ -47,3 +52,4 @@ private:
     int writerSlot = 2;
     int readerSlot = 0;
 };
+} // namespace QM_DSP_PATH

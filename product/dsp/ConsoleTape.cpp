@@ -3,8 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+// The desk's rows, defined by the baseline copy of this file only: both code paths answer the same
+// table, and callers know the desk's rows by its address.
+const EngineParameterInfo* consoleTapeParameterTable();
+
+inline namespace QM_DSP_PATH
+{
+
 namespace
 {
+#if !defined(QM_DSP_V3)
 const EngineParameterInfo consoleTapeParameters[ConsoleTape::rowCount] = {
     {mapStepped, 0.0f, 1.0f, "Console Power", nullptr},
     {mapStepped, 0.0f, 2.0f, "Console model", nullptr},
@@ -27,6 +35,7 @@ const EngineParameterInfo consoleTapeParameters[ConsoleTape::rowCount] = {
     {mapLinear, 0.0f, 24.0f, "Fondo scala meter", "dB"},
     {mapStepped, 0.0f, 1.0f, "Oversampling", nullptr},
 };
+#endif
 
 constexpr float outputFactor = 1.02f;
 
@@ -38,10 +47,10 @@ float onOff (bool on)
 
 const EngineParameterInfo* ConsoleTape::parameterTable()
 {
-    return consoleTapeParameters;
+    return consoleTapeParameterTable();
 }
 
-std::unique_ptr<TEffect> createConsoleTape()
+std::unique_ptr<TEffect> createConsoleTapeOnPath()
 {
     return std::make_unique<ConsoleTape>();
 }
@@ -83,7 +92,7 @@ void ConsoleTape::prepare (int numInputs, int numOutputs, float sampleRate)
 
 void ConsoleTape::getInfo (EffectInfo& info)
 {
-    info.parameters = consoleTapeParameters;
+    info.parameters = parameterTable();
     info.parameterCount = rowCount;
     info.reservedValue = 1;
     info.reservedFlag = false;
@@ -92,12 +101,12 @@ void ConsoleTape::getInfo (EffectInfo& info)
 
 float ConsoleTape::setNormalisedParameter (int index, bool onlyConvert, float normalised)
 {
-    return applyNormalised (consoleTapeParameters, index, onlyConvert, normalised);
+    return applyNormalised (parameterTable(), index, onlyConvert, normalised);
 }
 
 float ConsoleTape::setParameter (int index, bool onlyConvert, float value)
 {
-    const float n = consoleTapeParameters[index].toNormalised (value);
+    const float n = parameterTable()[index].toNormalised (value);
     if (onlyConvert)
         return n;
     const float v = value;
@@ -270,3 +279,11 @@ void ConsoleTape::decayMeters (int elapsedMs)
     bus.decayMeters (elapsedMs);
     tape.decayMeters (elapsedMs);
 }
+} // namespace QM_DSP_PATH
+
+#if !defined(QM_DSP_V3)
+const EngineParameterInfo* consoleTapeParameterTable()
+{
+    return consoleTapeParameters;
+}
+#endif

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
 #include "product/dsp/MeterBank.h"
 #include "product/dsp/MixBusDSP.h"
 #include "product/dsp/PellTapeSim.h"
@@ -7,6 +8,9 @@
 
 #include <atomic>
 #include <memory>
+
+inline namespace QM_DSP_PATH
+{
 
 // The desk, effect type 407: console channel -> tape machine -> tape-output meter -> output level
 // (Mix Level, times 1.02) -> console bus. Its twenty engine parameters (table 407, the rows of
@@ -106,5 +110,10 @@ private:
     float outputGain = 1.0f;
 };
 
-// A new desk, owned by the caller (the setup hands it to its TPublicEffect).
+// A new desk compiled for this code path.
+std::unique_ptr<TEffect> createConsoleTapeOnPath();
+} // namespace QM_DSP_PATH
+
+// A new desk, owned by the caller (the setup hands it to its TPublicEffect), on the fastest code
+// path this processor runs (DeskPath.h).
 std::unique_ptr<TEffect> createConsoleTape();

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+inline namespace QM_DSP_PATH
+{
+
 namespace
 {
 std::uint32_t powerOfTwoAtLeast (int n)
@@ -95,3 +98,4 @@ int DelayItem::readModulated (FrameBuffer& frame, int currentDelay, float target
     }
     return toInt32Saturated (currentDelay + frameSize * stepSize);
 }
+} // namespace QM_DSP_PATH

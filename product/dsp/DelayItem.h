@@ -1,9 +1,13 @@
 #pragma once
 
 #include "product/dsp/AlignedFloats.h"
+#include "product/dsp/CodePath.h"
 #include "product/dsp/FrameBuffer.h"
 
 #include <cstdint>
+
+inline namespace QM_DSP_PATH
+{
 
 // A power-of-two circular delay line written one frame at a time, with fixed reads that add into
 // a frame and a modulated read with four-point cubic interpolation.
@@ -53,3 +57,4 @@ public:
     using DelayItem::DelayItem;
     ~BasicDelay() override = default;
 };
+} // namespace QM_DSP_PATH

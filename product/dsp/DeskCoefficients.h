@@ -1,10 +1,14 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
+#include "product/dsp/CodePath.h"
 #include "product/dsp/FirstOrderFilter.h"
 #include "product/dsp/StereoLanes.h"
 
 #include <atomic>
+
+inline namespace QM_DSP_PATH
+{
 
 // Coefficients as plain records, so that whole sets designed on the control thread can be handed
 // to the audio thread (CoefficientExchange) and loaded into the stereo lane filters there.
@@ -68,3 +72,4 @@ inline float smoothGain (float current, float target)
     const float next = current + (target - current) * 0.08f;
     return (next < 1.0e-6f && next > -1.0e-6f) ? 0.0f : next;
 }
+} // namespace QM_DSP_PATH

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+inline namespace QM_DSP_PATH
+{
+
 namespace
 {
 constexpr float phaseToUnit = 1.0f / 2147483648.0f; // 2^-31
@@ -106,3 +109,4 @@ void Lfo::updateStep_()
     const float f = tempoSync ? tempo / (beatsPerCycle * 240.0f) : frequency;
     step = stepFor (f, rate);
 }
+} // namespace QM_DSP_PATH

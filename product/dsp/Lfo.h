@@ -1,6 +1,11 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
+
 #include <cstdint>
+
+inline namespace QM_DSP_PATH
+{
 
 // A low-frequency oscillator over a 32-bit wrapping phase, stepped once per call of next() (the
 // desk steps its oscillators once per frame, at rate/32).
@@ -64,3 +69,4 @@ private:
     float slope1 = 1.0f, offset1 = 0.0f, slope2 = 1.0f, offset2 = 0.0f;
     std::int32_t phase = 0;
 };
+} // namespace QM_DSP_PATH

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+inline namespace QM_DSP_PATH
+{
+
 namespace
 {
 constexpr auto relaxed = std::memory_order_relaxed;
@@ -242,3 +245,4 @@ void MeterBallistics::getSmoothing (float& outB0, float& outB1, float& outA1) co
     unpackSmoothing (smoothing.load (relaxed), outB0, outA1);
     outB1 = outB0;
 }
+} // namespace QM_DSP_PATH

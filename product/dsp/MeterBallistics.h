@@ -1,9 +1,13 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
 #include "product/dsp/FrameBuffer.h"
 
 #include <atomic>
 #include <cstdint>
+
+inline namespace QM_DSP_PATH
+{
 
 // The meters' dB reading of a level: 20*log10(level), floored at -10000 below 1e-4 (and for a
 // level that is not a number), never -inf or NaN.
@@ -79,3 +83,4 @@ private:
     std::atomic<float> vuGain{4.05f}, ppmGain{5.2f}, fullScale{2.0f};
     float gainFactor = 1.0f;
 };
+} // namespace QM_DSP_PATH

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <limits>
 
+inline namespace QM_DSP_PATH
+{
+
 namespace
 {
 constexpr float notSet = std::numeric_limits<float>::quiet_NaN();
@@ -148,3 +151,4 @@ void MeterBatch::run()
         banks[j]->publish (meterIndexes[j], meters[j]->getLevel());
     count = 0;
 }
+} // namespace QM_DSP_PATH

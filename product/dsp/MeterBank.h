@@ -1,8 +1,12 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
 #include "product/dsp/MeterBallistics.h"
 
 #include <atomic>
+
+inline namespace QM_DSP_PATH
+{
 
 class MeterBatch;
 
@@ -83,3 +87,4 @@ private:
     FrameBuffer magnitudes[capacity];
     int count = 0;
 };
+} // namespace QM_DSP_PATH

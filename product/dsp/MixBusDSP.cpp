@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+inline namespace QM_DSP_PATH
+{
+
 using lanes::Lanes;
 
 namespace
@@ -468,3 +471,4 @@ void MixBusDSP::decayMeters (int elapsedMs)
 {
     meters.requestDecay (elapsedMs);
 }
+} // namespace QM_DSP_PATH

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
 #include "product/dsp/CoefficientExchange.h"
 #include "product/dsp/DeskCoefficients.h"
 #include "product/dsp/MeterBank.h"
@@ -9,6 +10,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+
+inline namespace QM_DSP_PATH
+{
 
 class BasicDelay;
 
@@ -119,3 +123,4 @@ private:
     lanes::SineKnee mainClip;
     std::unique_ptr<BasicDelay> crosstalkDelays[2];
 };
+} // namespace QM_DSP_PATH

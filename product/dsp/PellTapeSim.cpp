@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+inline namespace QM_DSP_PATH
+{
+
 using lanes::Lanes;
 
 namespace
@@ -384,3 +387,4 @@ void PellTapeSim::decayMeters (int elapsedMs)
 {
     meters.requestDecay (elapsedMs);
 }
+} // namespace QM_DSP_PATH

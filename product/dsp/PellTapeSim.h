@@ -1,6 +1,7 @@
 #pragma once
 
 #include "product/dsp/Biquad.h"
+#include "product/dsp/CodePath.h"
 #include "product/dsp/CoefficientExchange.h"
 #include "product/dsp/DeskCoefficients.h"
 #include "product/dsp/Lfo.h"
@@ -12,6 +13,9 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+
+inline namespace QM_DSP_PATH
+{
 
 class BasicDelay;
 
@@ -118,3 +122,4 @@ private:
     Biquad wowSmoother, flutterSmoother;
     std::unique_ptr<BasicDelay> wowDelays[2];
 };
+} // namespace QM_DSP_PATH

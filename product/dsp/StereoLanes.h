@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
+
 // Two channels processed side by side in the lanes of one four-wide vector: lane 0 is the left
 // channel, lane 1 the right one, lanes 2 and 3 carry zeros unless a kernel uses them for a
 // second phase. The filters here only run difference equations; their coefficients are designed
@@ -8,10 +10,16 @@
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>
 #define QM_LANES_SSE 1
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #elif defined(__ARM_NEON)
 #include <arm_neon.h>
 #define QM_LANES_NEON 1
 #endif
+
+inline namespace QM_DSP_PATH
+{
 
 namespace lanes
 {
@@ -26,9 +34,15 @@ inline Lanes stereo (float left, float right)
 {
     return Lanes{left, right, 0.0f, 0.0f};
 }
+// Masks are comparison results (each lane all ones or all zeros), so a blend, which looks at the
+// sign bit only, gives the same lanes as the and/or form in one instruction.
 inline Lanes select (Mask m, Lanes whenTrue, Lanes whenFalse)
 {
+#if defined(__SSE4_1__)
+    return (Lanes)_mm_blendv_ps ((__m128)whenFalse, (__m128)whenTrue, (__m128)m);
+#else
     return (Lanes)(((Mask)whenTrue & m) | ((Mask)whenFalse & ~m));
+#endif
 }
 // Values below 1e-30 in magnitude (about -600 dB) become exact zeros. Applied to filter states
 // once per frame: a slowly decaying recursion otherwise ends in a limit cycle around the smallest
@@ -211,3 +225,4 @@ struct Allpass
     }
 };
 } // namespace lanes
+} // namespace QM_DSP_PATH

@@ -1,5 +1,8 @@
 #include "product/dsp/StereoOversampler.h"
 
+inline namespace QM_DSP_PATH
+{
+
 using lanes::Lanes;
 
 namespace
@@ -152,3 +155,4 @@ void StereoOversampler::settleState()
     heldOdd1 = lanes::settle (heldOdd1);
     heldOdd2 = lanes::settle (heldOdd2);
 }
+} // namespace QM_DSP_PATH

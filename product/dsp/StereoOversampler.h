@@ -1,6 +1,10 @@
 #pragma once
 
+#include "product/dsp/CodePath.h"
 #include "product/dsp/StereoLanes.h"
+
+inline namespace QM_DSP_PATH
+{
 
 // Four-times oversampling of two channels through polyphase allpass half-band filters, the two
 // channels and the two polyphase branches side by side in the vector lanes. The 128 oversampled
@@ -37,3 +41,4 @@ private:
     lanes::Lanes heldOdd1{}, heldOdd2{};
     lanes::Lanes history[4]{};
 };
+} // namespace QM_DSP_PATH

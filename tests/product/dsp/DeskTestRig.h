@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 // A desk inside its host wrapper, prepared like the setup prepares it, and helpers that render
@@ -38,7 +40,12 @@ inline Signal noise (unsigned seed, float amplitude, int length)
 struct DeskRig
 {
     explicit DeskRig (float rate = 44100.0f, int inputs = 2, int outputs = 2)
-        : effect (createConsoleTape())
+        : DeskRig (createConsoleTape(), rate, inputs, outputs)
+    {
+    }
+
+    DeskRig (std::unique_ptr<TEffect> desk, float rate, int inputs = 2, int outputs = 2)
+        : effect (std::move (desk))
         , numInputs (inputs)
         , numOutputs (outputs)
     {
