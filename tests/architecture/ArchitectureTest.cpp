@@ -156,21 +156,28 @@ TEST (Architecture, AForbiddenLinkABorrowedSourceAndACycleAreNamedWithTheirTarge
 TEST (Architecture, TheBuildsDescriptionKeepsOurTargetsWithTheirFoldersAndSources)
 {
     TemporaryTree tree;
-    const auto root = tree.root.string();
-    tree.write ("targets.txt", "qm_art|" + root + "/tools/art|qm_runtime;qm_panel_layout|" + root +
-                                   "/tools/art/Panels.cpp;" + root +
-                                   "/build/generated/x.cpp;/usr/src/y.cpp\n"
-                                   "qm_juce|" +
-                                   root +
-                                   "||\n"
-                                   "qm_fake|" +
-                                   root + "/tests/fakes||\n");
+    const std::string root = tree.root.string();
+    const std::vector<std::string> lines = {
+        "qm_art|" + root + "/tools/art|qm_runtime;qm_panel_layout|" + root + "/tools/art/Panels.cpp;" + root +
+            "/build/generated/x.cpp;/usr/src/y.cpp",
+        "qm_juce|" + root + "||",
+        "qm_dsp|" + root + "/product/dsp||" + root + "/product/dsp/Biquad.cpp",
+        "qm_fake|" + root + "/tests/fakes||",
+    };
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    tree.write ("targets.txt", text);
+
     const auto targets = layers::readTargets (tree.root / "targets.txt", tree.root);
-    ASSERT_EQ (targets.size(), 2u);
+    ASSERT_EQ (targets.size(), 3u);
     EXPECT_EQ (targets[0].name, "qm_art");
     EXPECT_EQ (targets[0].folder, "tools/art");
     EXPECT_EQ (targets[0].links, (std::vector<std::string>{"qm_runtime", "qm_panel_layout"}));
     EXPECT_EQ (targets[0].sources, (std::vector<std::string>{"tools/art/Panels.cpp"}));
-    EXPECT_EQ (targets[1].folder, "tests/fakes");
+    EXPECT_EQ (targets[1].name, "qm_dsp");
+    EXPECT_TRUE (targets[1].links.empty());
+    EXPECT_EQ (targets[1].sources, (std::vector<std::string>{"product/dsp/Biquad.cpp"}));
+    EXPECT_EQ (targets[2].folder, "tests/fakes");
 }
 } // namespace

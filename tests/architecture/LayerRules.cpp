@@ -207,9 +207,14 @@ std::vector<Target> readTargets (const fs::path& description, const fs::path& ro
     std::ifstream in (description);
     for (std::string line; std::getline (in, line);)
     {
-        auto fields = split (line + "|", '|');
         if (line.empty())
             continue;
+        std::vector<std::string> fields (1); // empty ones kept: a target may link nothing
+        for (const char c : line)
+            if (c == '|')
+                fields.emplace_back();
+            else
+                fields.back() += c;
         fields.resize (4);
         Target target{fields[0], relativeTo (root, fields[1]), split (fields[2], ';'), {}};
         if (target.folder.empty() || folderOf (target.folder + "/").empty())
