@@ -99,7 +99,7 @@ TEST (Architecture, AnIncludeAcrossAForbiddenEdgeIsNamedWithItsFileLineAndEdge)
         {"app/Main.cpp", "#include \"framework/standalone/App.h\"\n#include \"product/engine/Core.h\"\n"},
         {"tools/art/Panels.cpp",
          "#include \"product/editor/PanelLayout.h\"\n#include \"tools/common/Copy.h\"\n"
-         "#include \"tools/box/Box.h\"\n#include \"product/editor/Editor.h\"\n"},
+         "#include \"tools/box/Box.h\"\n#include \"tests/support/MessageLoop.h\"\n"},
         {"bench/family/Bench.cpp", "#include \"family/Menu.h\"\n#include \"tests/fakes/FakeProduct.h\"\n"},
         {"tests/family/MenuTest.cpp", "#include \"tests/support/MessageLoop.h\"\n"},
     };
@@ -119,7 +119,7 @@ TEST (Architecture, AnIncludeAcrossAForbiddenEdgeIsNamedWithItsFileLineAndEdge)
                    "product/editor/Editor.cpp:2: product/editor -> product/dsp (product/dsp/Biquad.h)",
                    "product/engine/Setup.cpp:2: product/engine -> product/editor (product/editor/Editor.h)",
                    "tools/art/Panels.cpp:3: tools/art -> tools/box (tools/box/Box.h)",
-                   "tools/art/Panels.cpp:4: tools/art -> product/editor (product/editor/Editor.h)",
+                   "tools/art/Panels.cpp:4: tools/art -> tests (tests/support/MessageLoop.h)",
                }));
 }
 
@@ -139,7 +139,10 @@ TEST (Architecture, AForbiddenLinkABorrowedSourceAndACycleAreNamedWithTheirTarge
          "tools/art",
          {"qm_runtime", "qm_panel_layout"},
          {"tools/art/Panels.cpp", "tools/common/Copy.cpp", "product/editor/PanelLayout.cpp"}},
-        {"qm_render", "tools/render", {"qm_product"}, {"tools/render/Render.cpp"}},
+        {"qm_render",
+         "tools/render",
+         {"qm_product", "qm_test_support", "qm_art"},
+         {"tools/render/Render.cpp"}},
         {"bench_family", "bench/family", {"qm_family", "qm_test_support"}, {"bench/family/Bench.cpp"}},
         {"qm_test_support", "tests", {}, {"tests/support/AllocationCounter.cpp"}},
     };
@@ -149,7 +152,8 @@ TEST (Architecture, AForbiddenLinkABorrowedSourceAndACycleAreNamedWithTheirTarge
                    "qm_art: tools/art -> product/editor (product/editor/PanelLayout.cpp)",
                    "qm_editor: a cycle (qm_editor -> qm_product -> qm_editor)",
                    "qm_family: family -> framework/standalone (qm_standalone)",
-                   "qm_render: tools/render -> product/engine (qm_product)",
+                   "qm_render: tools/render -> tests (qm_test_support)",
+                   "qm_render: tools/render -> tools/art (qm_art)",
                }));
 }
 

@@ -45,8 +45,10 @@ const std::map<std::string, std::set<std::string>> allowed = {
      {"family", "framework/ui", "framework/plugin", "framework/presets", "framework/runtime", "product/dsp"}},
     {"product/editor", {"product/engine", "family", "framework/ui", "framework/plugin", "framework/runtime"}},
     {"app", {"framework/standalone"}},
-    // What they build on, never tests/.
-    {"tools", {"tools/common", "framework/runtime", "framework/presets", "product/dsp"}},
+    // What they build on, never tests/; a tool shares only tools/common with the others.
+    {"tools",
+     {"tools/common", "product/dsp", "product/engine", "product/editor", "family", "framework/ui",
+      "framework/plugin", "framework/presets", "framework/runtime", "framework/standalone"}},
     {"bench",
      {"product/dsp", "product/engine", "product/editor", "family", "framework/ui", "framework/plugin",
       "framework/presets", "framework/runtime", "framework/standalone"}},
@@ -64,7 +66,6 @@ const Narrow narrowEdges[] = {
     {"product/engine/Core.cpp", "product/editor/", "the core makes the editor"},
     {"product/engine/Resources.cpp", "product/editor/",
      "its resources register the application look-and-feel"},
-    {"tools/", "product/editor/PanelLayout.h", "the layout tables (qm_panel_layout) the art is drawn from"},
 };
 
 // Links without includes.
