@@ -4,6 +4,7 @@
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "family/QuibsResources.h"
 #include "family/QuibsToolbar.h"
+#include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/plugin/PluginCatalog.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
@@ -11,7 +12,6 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/DesktopOpener.h"
 #include "framework/runtime/SafeFiles.h"
-#include "framework/standalone/PluginStandaloneWindow.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 
@@ -306,11 +306,8 @@ void QuibsBurgerMenu::togglePreferences()
 
 void QuibsBurgerMenu::openAudioSettings()
 {
-    auto* window = toolbar.findParentComponentOfClass<zq::PluginStandaloneWindow>();
-    if (window == nullptr)
-        return;
-    window->setDialogColour (zq::SnowWhitePalette::background);
-    window->openAudioSettingsDialog (&toolbar.getEditor(), zq::SnowWhiteTheme::getInstance());
+    zq::AudioSettingsOpener::open (toolbar, &toolbar.getEditor(), zq::SnowWhiteTheme::getInstance(),
+                                   zq::SnowWhitePalette::background);
 }
 
 void QuibsBurgerMenu::revealUserData()

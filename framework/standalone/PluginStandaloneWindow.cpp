@@ -1,5 +1,6 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 
+#include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/SettingsFileCheck.h"
@@ -52,12 +53,23 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
     setAsideDamagedXmlFile (file, propertiesFileRootTag);
     return std::make_unique<juce::PropertiesFile> (file, options);
 }
+// What an editor's audio-settings command reaches: the dialog of the window that holds it.
+void openAudioSettingsOfWindowHolding (juce::Component& inside, juce::Component* centreAround,
+                                       juce::LookAndFeel* lookAndFeel, juce::Colour dialogColour)
+{
+    auto* window = inside.findParentComponentOfClass<PluginStandaloneWindow>();
+    if (window == nullptr)
+        return;
+    window->setDialogColour (dialogColour);
+    window->openAudioSettingsDialog (centreAround, lookAndFeel);
+}
 } // namespace
 
 PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
     : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
     , dialogColour (backgroundColour)
 {
+    AudioSettingsOpener::set (&openAudioSettingsOfWindowHolding);
     setTitleBarButtonsRequired (minimiseButton | closeButton, false);
     setUsingNativeTitleBar (true);
 

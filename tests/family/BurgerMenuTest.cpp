@@ -1,7 +1,10 @@
 #include "family/QuibsBurgerMenu.h"
 #include "family/QuibsResources.h"
 #include "family/QuibsToolbar.h"
+#include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/ui/SnowWhitePalette.h"
+#include "framework/ui/SnowWhiteTheme.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/FakeDesktopOpener.h"
@@ -773,6 +776,36 @@ TEST_F (BurgerFixture, AChooserThatEndsAfterTheEditorWentDoesNothing)
     toolbar.reset();
     choose ({file});
     EXPECT_EQ (libraryAfter->getNumPresets (0), before.size());
+}
+
+// The standalone window fills in the opener; the menu hands it the toolbar, the editor to centre
+// on, and the dialog theme on its background.
+TEST_F (BurgerFixture, AudioSettingsAreOpenedAroundTheEditorInTheDialogTheme)
+{
+    struct Call
+    {
+        juce::Component* inside = nullptr;
+        juce::Component* centreAround = nullptr;
+        juce::LookAndFeel* lookAndFeel = nullptr;
+        juce::Colour colour;
+        int count = 0;
+    };
+    static Call call;
+    call = {};
+    const auto previous = zq::AudioSettingsOpener::get();
+    zq::AudioSettingsOpener::set (
+        [] (juce::Component& inside, juce::Component* centreAround, juce::LookAndFeel* lookAndFeel,
+            juce::Colour colour) {
+            call = {&inside, centreAround, lookAndFeel, colour, call.count + 1};
+        });
+    menu().perform (QuibsBurgerAction::openAudioSettings);
+    zq::AudioSettingsOpener::set (previous);
+
+    EXPECT_EQ (call.count, 1);
+    EXPECT_EQ (call.inside, toolbar.get());
+    EXPECT_EQ (call.centreAround, &editor);
+    EXPECT_EQ (call.lookAndFeel, zq::SnowWhiteTheme::getInstance());
+    EXPECT_EQ (call.colour, zq::SnowWhitePalette::background);
 }
 
 TEST_F (BurgerFixture, AddScribblePutsANewNoteInTheMiddleOfTheArea)

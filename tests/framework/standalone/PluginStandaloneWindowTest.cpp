@@ -1,5 +1,6 @@
 #include "framework/standalone/PluginStandaloneWindow.h"
 
+#include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/plugin/PlatformFolders.h"
 #include "framework/standalone/PluginStandaloneApplication.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
@@ -357,6 +358,27 @@ TEST_F (StandaloneWindowTest, AudioSettingsDialogOffersMidiInputsButNoMidiOutput
     EXPECT_FALSE (midiOutputShown);
 
     // Escape closes it (and deletes it).
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    qmtest::runMessageLoopUntil ([] { return findDialog ("Audio Settings") == nullptr; }, 2000);
+    EXPECT_EQ (findDialog ("Audio Settings"), nullptr);
+}
+
+// The editors above this layer open the audio settings through the opener the window fills in.
+TEST_F (StandaloneWindowTest, AnEditorsAudioSettingsOpenTheDialogOfTheWindowHoldingIt)
+{
+    auto window = openWindow();
+    ASSERT_NE (window->getContentComponent(), nullptr);
+    juce::Component outside;
+    zq::AudioSettingsOpener::open (outside, window.get(), nullptr, juce::Colours::darkred);
+    qmtest::runMessageLoopFor (50);
+    EXPECT_EQ (findDialog ("Audio Settings"), nullptr);
+
+    zq::AudioSettingsOpener::open (*window->getContentComponent(), window.get(), nullptr,
+                                   juce::Colours::darkred);
+    ASSERT_TRUE (qmtest::runMessageLoopUntil ([] { return findDialog ("Audio Settings") != nullptr; }, 2000));
+    auto* dialog = findDialog ("Audio Settings");
+    EXPECT_EQ (dialog->getBackgroundColour(), juce::Colours::darkred);
+    EXPECT_NE (dynamic_cast<zq::SmartAudioDeviceSelector*> (dialog->getContentComponent()), nullptr);
     static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     qmtest::runMessageLoopUntil ([] { return findDialog ("Audio Settings") == nullptr; }, 2000);
     EXPECT_EQ (findDialog ("Audio Settings"), nullptr);
