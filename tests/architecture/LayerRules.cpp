@@ -302,6 +302,8 @@ const std::vector<Waiver>& waivers()
         {"bench_plugin", "qm_fake_product", "a test fixture"},
         {"bench_scribbles", "qm_test_support", "a test fixture"},
         {"bench_desk_soak", "qm_test_support", "a test fixture"},
+        {"qm_benchmark_main", "tests/support/JuceAssertionWatch.cpp", "a test helper"},
+        {"qm_benchmark_main_elsewhere", "tests/support/JuceAssertionWatch.cpp", "a test helper"},
     };
     return list;
 }
