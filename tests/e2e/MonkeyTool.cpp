@@ -12,6 +12,7 @@
 // A ping is answered by the program's event loop, not by the X server: it tells whether the
 // application's message thread still runs.
 #include <X11/Xlib.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -170,7 +171,9 @@ int printActions (std::uint64_t seed, long count)
 // Offers the window a drag of a type nobody takes (XdndEnter) and waits for its XdndStatus, which
 // the program sends from its event loop; then withdraws the offer (XdndLeave). JUCE answers
 // _NET_WM_PING to a destination that no client receives, so the drag protocol is the round trip.
-// Answers 0 when the status came within the time.
+// Now and then JUCE lets an offer go unanswered while it is idle, so the offer is made again
+// every quarter second, as a drag source repeats its position while the pointer moves; the bound
+// stays the whole wait. Answers 0 when a status came within the time.
 int ping (Window window, long timeoutMs)
 {
     Display* display = XOpenDisplay (nullptr);
@@ -197,7 +200,7 @@ int ping (Window window, long timeoutMs)
         XSendEvent (display, window, False, NoEventMask, &event);
         XFlush (display);
     };
-    send (enter, 3L << 24, (long)XInternAtom (display, "application/x-qm-monkey-probe", False));
+    const auto type = (long)XInternAtom (display, "application/x-qm-monkey-probe", False);
 
     const auto start = std::chrono::steady_clock::now();
     const auto elapsedMs = [&start]
@@ -208,8 +211,13 @@ int ping (Window window, long timeoutMs)
     };
     const int fd = ConnectionNumber (display);
     int result = 1;
-    while (result != 0)
+    for (long nextOffer = 0; result != 0;)
     {
+        if (elapsedMs() >= nextOffer)
+        {
+            send (enter, 3L << 24, type);
+            nextOffer += 250;
+        }
         while (XPending (display) > 0)
         {
             XEvent reply;
@@ -218,9 +226,11 @@ int ping (Window window, long timeoutMs)
                 (Window)reply.xclient.data.l[0] == window)
                 result = 0;
         }
-        const long left = timeoutMs - elapsedMs();
-        if (result == 0 || left <= 0)
+        const long left = std::min (timeoutMs, nextOffer) - elapsedMs();
+        if (result == 0 || elapsedMs() >= timeoutMs)
             break;
+        if (left <= 0)
+            continue;
         fd_set readable;
         FD_ZERO (&readable);
         FD_SET (fd, &readable);
