@@ -170,6 +170,19 @@ int writeTypefacesHeader (const juce::File& header, const std::vector<Font>& fon
     return 0;
 }
 
+// A path from the command line: relative ones are taken from the working folder, as a shell
+// user means them (juce::File takes absolute paths only).
+juce::File fileFromArgument (const juce::String& path)
+{
+    return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+Font fontFromArgument (const juce::String& value)
+{
+    return {value.upToFirstOccurrenceOf ("=", false, false),
+            fileFromArgument (value.fromFirstOccurrenceOf ("=", false, false))};
+}
+
 bool parseArguments (const juce::StringArray& args, Options& options)
 {
     for (int i = 0; i + 1 < args.size(); i += 2)
@@ -177,18 +190,17 @@ bool parseArguments (const juce::StringArray& args, Options& options)
         const auto& flag = args[i];
         const auto& value = args[i + 1];
         if (flag == "--sources")
-            options.sources = juce::File (value);
+            options.sources = fileFromArgument (value);
         else if (flag == "--out")
-            options.out = juce::File (value);
+            options.out = fileFromArgument (value);
         else if (flag == "--digest-header")
-            options.digestHeader = juce::File (value);
+            options.digestHeader = fileFromArgument (value);
         else if (flag == "--font" && value.containsChar ('='))
-            options.fonts.push_back ({value.upToFirstOccurrenceOf ("=", false, false),
-                                      juce::File (value.fromFirstOccurrenceOf ("=", false, false))});
+            options.fonts.push_back (fontFromArgument (value));
         else
             return false;
     }
-    return args.size() % 2 == 0 && options.sources.isDirectory() && options.out != juce::File();
+    return args.size() % 2 == 0 && options.sources != juce::File() && options.out != juce::File();
 }
 
 // Why an output path is refused, or nothing: its folder must exist (the build makes it; a typing
@@ -205,6 +217,10 @@ juce::String checkOutputPath (const juce::String& option, const juce::File& file
 
 juce::String checkOptions (const Options& options)
 {
+    if (!options.sources.isDirectory())
+        return (options.sources.exists() ? "--sources is not a folder: "
+                                         : "the --sources folder does not exist: ") +
+               options.sources.getFullPathName();
     for (const auto& font : options.fonts)
         if (font.name.trim().isEmpty())
             return "a --font needs a name before \"=\": " + font.file.getFullPathName();
@@ -225,12 +241,10 @@ int main (int argc, char** argv)
     if (args.size() >= 4 && args[0] == "--typefaces-header")
     {
         Options options;
-        const auto header = juce::File (args[1]);
+        const auto header = fileFromArgument (args[1]);
         for (int i = 2; i + 1 < args.size(); i += 2)
             if (args[i] == "--font" && args[i + 1].containsChar ('='))
-                options.fonts.push_back (
-                    {args[i + 1].upToFirstOccurrenceOf ("=", false, false),
-                     juce::File (args[i + 1].fromFirstOccurrenceOf ("=", false, false))});
+                options.fonts.push_back (fontFromArgument (args[i + 1]));
         if (args.size() % 2 == 0 && options.fonts.size() == (std::size_t) (args.size() - 2) / 2)
         {
             const juce::ScopedJuceInitialiser_GUI juceRunning;

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -223,6 +224,71 @@ std::string makeTemporaryBeside (const juce::File& target)
     return name;
 }
 
+// An unbuffered file stream that says why a write failed. juce::FileOutputStream answers a short
+// write (a full disk, a file size limit) with false and no reason; this one writes on until the
+// system refuses, and keeps the first reason in `error`, which outlives it: the writer that owns
+// it writes the header once more and closes the file when it goes.
+class ReportingFileOutput final : public juce::OutputStream
+{
+public:
+    ReportingFileOutput (const std::string& path, std::string& firstError)
+        : fd (::open (path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC))
+        , error (firstError)
+    {
+        if (fd < 0)
+            fail();
+    }
+
+    ~ReportingFileOutput() override
+    {
+        if (fd >= 0 && ::close (fd) != 0)
+            fail();
+    }
+
+    void flush() override {}
+
+    juce::int64 getPosition() override { return position; }
+
+    bool setPosition (juce::int64 newPosition) override
+    {
+        if (fd < 0 || ::lseek (fd, (off_t)newPosition, SEEK_SET) < 0)
+            return fail();
+        position = newPosition;
+        return true;
+    }
+
+    bool write (const void* data, size_t size) override
+    {
+        if (fd < 0)
+            return false;
+        for (auto* bytes = static_cast<const char*> (data); size > 0;)
+        {
+            errno = 0;
+            const auto written = ::write (fd, bytes, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return fail();
+            bytes += written;
+            size -= (size_t)written;
+            position += written;
+        }
+        return true;
+    }
+
+private:
+    bool fail()
+    {
+        if (error.empty())
+            error = errno != 0 ? std::strerror (errno) : "the system wrote nothing";
+        return false;
+    }
+
+    int fd;
+    std::string& error;
+    juce::int64 position = 0;
+};
+
 // Renders the reader's audio through the desk into the WAV file at path, reading and writing one
 // block at a time. Answers an error text, empty on success.
 std::string render (juce::AudioFormatReader& reader, const Options& options, const std::string& path,
@@ -240,15 +306,16 @@ std::string render (juce::AudioFormatReader& reader, const Options& options, con
         desk.setParameter (row, false, value);
     desk.setMode (options.mode);
 
-    auto file = std::make_unique<juce::FileOutputStream> (juce::File (path));
-    if (!file->openedOk() || !file->setPosition (0) || !file->truncate().wasOk())
-        return "cannot write " + options.output;
-    auto* stream = file.get();
+    std::string writeFailure;
+    auto file = std::make_unique<ReportingFileOutput> (path, writeFailure);
+    const auto writeError = [&] { return "cannot write " + options.output + ": " + writeFailure; };
+    if (!writeFailure.empty())
+        return writeError();
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream, rate, (unsigned)channels, 32, {}, 0));
+        wav.createWriterFor (file.get(), rate, (unsigned)channels, 32, {}, 0));
     if (writer == nullptr)
-        return "cannot write WAV to " + options.output;
+        return writeFailure.empty() ? "cannot write WAV to " + options.output : writeError();
     file.release(); // the writer owns it now
 
     // Whole blocks only, so that the last block does not change the wrapper's path.
@@ -267,14 +334,12 @@ std::string render (juce::AudioFormatReader& reader, const Options& options, con
         if (!reader.read (&input, 0, count, start, true, channels > 1))
             return "cannot read audio from " + options.input;
         desk.process (outs.data(), ins.data(), options.block);
-        if (!writer->writeFromAudioSampleBuffer (output, 0, count) || !stream->getStatus().wasOk())
-            return "cannot write " + options.output + ": " +
-                   stream->getStatus().getErrorMessage().toStdString();
+        if (!writer->writeFromAudioSampleBuffer (output, 0, count) || !writeFailure.empty())
+            return writeError();
     }
-    writer->flush();
-    if (!stream->getStatus().wasOk())
-        return "cannot write " + options.output + ": " + stream->getStatus().getErrorMessage().toStdString();
-    writer.reset();
+    writer.reset(); // writes the header with the final length and closes the file
+    if (!writeFailure.empty())
+        return writeError();
     latency = desk.getLatency (options.block);
     return {};
 }

@@ -4,7 +4,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
@@ -222,4 +224,41 @@ TEST (DeskRenderTool, ReplacesTheTargetWholeOnceTheRenderIsComplete)
     EXPECT_EQ (result->numChannels, 2u);
     EXPECT_EQ (result->sampleRate, 48000.0);
     EXPECT_EQ (strayFiles (temp.get(), {"in.wav", "out.wav", "reader.wav"}), juce::StringArray());
+}
+
+// A write the system refuses part way (a full disk, a file size limit) names the system's reason.
+// The limit stands in for a full disk: it refuses the same way, with a short write first.
+TEST (DeskRenderTool, AFailedWriteSaysWhyAndKeepsTheTarget)
+{
+    qmtest::TemporaryFolder temp;
+    const auto in = temp.file ("in.wav");
+    Wav wav;
+    wav.claimedBytes = wav.audioBytes = 16000; // 4000 frames: 32000 bytes of float output
+    writeBytes (in, wav.bytes());
+    const auto out = temp.file ("out.wav");
+
+    struct Case
+    {
+        const char* name;
+        const char* kibibytes;
+    };
+    const Case cases[] = {
+        {"refused in the audio", "8"},
+        {"refused at the header", "0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (out.replaceWithText ("old output"));
+        // Ignored, the limit's signal leaves the refusal to the write itself.
+        const auto run = qmtest::runTool (
+            "/bin/bash", {"-c", "ulimit -f \"$0\" && trap '' XFSZ && exec \"$@\"", c.kibibytes,
+                          QM_DESK_RENDER_TOOL, "--in", in.getFullPathName(), "--out", out.getFullPathName()});
+        EXPECT_NE (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.startsWith ("desk-render: cannot write " + out.getFullPathName() + ": " +
+                                            juce::String (std::strerror (EFBIG)) + "\n"))
+            << run.output;
+        EXPECT_EQ (out.loadFileAsString(), "old output");
+        EXPECT_EQ (strayFiles (temp.get(), {"in.wav", "out.wav"}), juce::StringArray());
+    }
 }
