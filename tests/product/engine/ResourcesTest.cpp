@@ -5,12 +5,11 @@
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
 #include "qm_box_main_digest.h"
+#include "tests/framework/plugin/CoreTestSupport.h"
 #include "tests/product/engine/InstalledProduct.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
-#include <sstream>
 #include <sys/stat.h>
 
 TEST (Resources, FirstStartRegistersThePreferencesAndTheDesk)
@@ -40,25 +39,6 @@ TEST (Resources, FirstStartRegistersThePreferencesAndTheDesk)
     ASSERT_EQ (user->getNumBanks(), 1);
     EXPECT_EQ (user->getNumPresets (0), resources->getFactoryPresetManager()->getNumPresets (0));
 }
-
-namespace
-{
-// What the code under test writes to the error stream while it lives.
-class CapturedErrors
-{
-public:
-    CapturedErrors()
-        : previous (std::cerr.rdbuf (captured.rdbuf()))
-    {
-    }
-    ~CapturedErrors() { std::cerr.rdbuf (previous); }
-    std::string text() const { return captured.str(); }
-
-private:
-    std::ostringstream captured;
-    std::streambuf* previous;
-};
-} // namespace
 
 // Every damage gives the same message; one line on the error stream tells which it was.
 TEST (Resources, AResourceBoxThatIsNotTheShippedOneFailsTheStart)
@@ -113,7 +93,7 @@ TEST (Resources, AResourceBoxThatIsNotTheShippedOneFailsTheStart)
         if (juce::String (c.name) == "unreadable" && box.hasReadAccess())
             continue; // the superuser reads it all the same
         const auto cause = c.cause (box);
-        CapturedErrors errors;
+        coretest::CapturedErrors errors;
         EXPECT_EQ (zq::createPluginResources(), nullptr);
         EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
         EXPECT_EQ (zq::PluginResources::getInitialisationError(), "unable to load: " + box.getFullPathName());
