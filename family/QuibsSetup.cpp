@@ -1,5 +1,7 @@
 #include "family/QuibsSetup.h"
 
+#include "framework/runtime/Utilities.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -33,11 +35,7 @@ std::unique_ptr<juce::XmlElement> QuibsSetup::createXml (int)
         child->setAttribute (textAttribute, scribble->text);
         child->setAttribute (xAttribute, scribble->x);
         child->setAttribute (yAttribute, scribble->y);
-        // JUCE's number form converts a NaN to int on the way.
-        if (std::isnan (scribble->height))
-            child->setAttribute (heightAttribute, "nan");
-        else
-            child->setAttribute (heightAttribute, (double)scribble->height);
+        zq::setNumberAttribute (*child, heightAttribute, scribble->height);
     }
     return element;
 }

@@ -11,6 +11,7 @@
 #include "framework/runtime/AsapUpdater.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/RealtimeSafeNotifier.h"
+#include "framework/runtime/Utilities.h"
 
 #include <algorithm>
 #include <iostream>
@@ -326,7 +327,7 @@ std::unique_ptr<juce::XmlElement> PluginCore::createStateXml (int kind) const
     }
     if (kind == hostState || kind == undoState)
     {
-        xml->setAttribute ("core_bpm", (double)coreBpm.load());
+        setNumberAttribute (*xml, "core_bpm", coreBpm.load());
         xml->setAttribute ("bpm_source", bpmSource.load());
     }
     return xml;

@@ -201,6 +201,10 @@ bool PluginResources::checkInstallation_()
     const auto installed = info->getStringAttribute ("installedVersion");
     if (installed == productVersion)
         return true;
+    // A version message naming no version would send the user to look for one.
+    if (installed.isEmpty())
+        return fail_ ("The installation record names no version: it is damaged.\nRe-run the installer to fix "
+                      "the problem.");
 
     const juce::String versionToInstall =
         compareVersionStrings (productVersion, installed) <= 0 ? installed : juce::String (productVersion);
@@ -249,12 +253,6 @@ void PluginResources::prepareUserDatabase_ (const juce::File& factoryFile, const
 void PluginResources::restoreUserDatabase_ (const juce::File& factoryFile, const juce::File& userFile,
                                             bool userIsFresh)
 {
-    // A library that never held anything was made when no factory library could be copied (it
-    // was missing or damaged then): it is restored now like a missing one.
-    if (userIsFresh)
-        removeIf (userFile, [] (const juce::File& f)
-                  { return PresetManager::inspectDatabase (f) == PresetManager::Condition::fresh; });
-
     // Only a factory library that opens whole is copied, and the copy is checked again before it
     // goes in place. It never replaces a library another process restored meanwhile.
     const auto usable = [] (const juce::File& f)
@@ -264,6 +262,13 @@ void PluginResources::restoreUserDatabase_ (const juce::File& factoryFile, const
     };
     juce::MemoryBlock factory;
     const bool factoryUsable = usable (factoryFile) && factoryFile.loadFileAsData (factory);
+
+    // A library that never held anything was made when no factory library could be copied (it
+    // was missing or damaged then): it is restored like a missing one once a factory library is
+    // there to take its place.
+    if (userIsFresh && factoryUsable)
+        removeIf (userFile, [] (const juce::File& f)
+                  { return PresetManager::inspectDatabase (f) == PresetManager::Condition::fresh; });
     for (int copies = 0; factoryUsable && copies < maximumRestoreCopies && isMissingOrEmpty (userFile);
          ++copies)
     {
@@ -291,7 +296,7 @@ void PluginResources::openPresetManagers_ (const juce::File& factoryFile, const 
         return; // it was locked past the busy time-out just now
     // A library that cannot be made shows as a closed one (the editor says which folder).
     if (!userFile.exists())
-        (void)PresetManager::createDatabase (userFile);
+        (void)PresetManager::createDatabase (userFile, settings.restoreUserDatabase);
     (void)openUserPresetManager_ (PresetManager::busyTimeoutMilliseconds);
 }
 

@@ -49,6 +49,9 @@ const char* const schemaProbes[] = {
     "SELECT contentid, content FROM presetcontents LIMIT 0",
     "SELECT presetid, bankid, presetindex, name, flag, contentid FROM presets LIMIT 0",
 };
+// The application_id of a library made in place of a factory copy that failed. The user never
+// had it: the bank the editor gives an empty library does not make it theirs, a stored preset does.
+constexpr int standInMark = 0x514d5354;
 
 bool isLockedCode (int code)
 {
@@ -122,7 +125,7 @@ PresetManager::~PresetManager()
 }
 
 //==============================================================================
-bool PresetManager::createDatabase (const juce::File& file)
+bool PresetManager::createDatabase (const juce::File& file, bool standIn)
 {
     // Only an empty file may stand at the name, and it goes only while it stays empty.
     if (file.isDirectory() || !removeIfEmpty (file))
@@ -142,6 +145,9 @@ bool PresetManager::createDatabase (const juce::File& file)
             for (const auto* sql : schemaStatements)
                 if (built)
                     built = SqlStatement::executeText (db, sql);
+            const auto mark = "PRAGMA application_id = " + juce::String (standInMark);
+            if (built && standIn)
+                built = SqlStatement::executeText (db, mark.toRawUTF8());
         }
         built = sqlite3_close (db) == SQLITE_OK && built;
     }
@@ -165,7 +171,7 @@ PresetManager::Condition PresetManager::inspectDatabase (const juce::File& file)
     }
     sqlite3_busy_timeout (db, PresetManager::busyTimeoutMilliseconds);
 
-    juce::int64 version = -1, numBanks = 0;
+    juce::int64 version = -1, numBanks = 0, numPresets = 0, mark = 0;
     juce::String check;
     int rc = runProbe (db, "PRAGMA user_version", nullptr, &version);
     if (rc == SQLITE_OK)
@@ -174,6 +180,11 @@ PresetManager::Condition PresetManager::inspectDatabase (const juce::File& file)
         rc = runProbe (db, "PRAGMA quick_check", &check);
     if (rc == SQLITE_OK)
         rc = runProbe (db, "SELECT COUNT(*) FROM banks", nullptr, &numBanks);
+    if (rc == SQLITE_OK)
+        rc = runProbe (db, "SELECT COUNT(*) FROM presets WHERE contentid IS NOT NULL OR name <> ''", nullptr,
+                       &numPresets);
+    if (rc == SQLITE_OK)
+        rc = runProbe (db, "PRAGMA application_id", nullptr, &mark);
     sqlite3_close (db);
 
     if (isLockedCode (rc))
@@ -182,7 +193,8 @@ PresetManager::Condition PresetManager::inspectDatabase (const juce::File& file)
         return Condition::damaged;
     if (rc != SQLITE_OK)
         return Condition::unreadable;
-    return numBanks == 0 && version == 0 ? Condition::fresh : Condition::usable;
+    const bool neverHeldAnything = numBanks == 0 || (mark == standInMark && numPresets == 0);
+    return version == 0 && neverHeldAnything ? Condition::fresh : Condition::usable;
 }
 
 bool PresetManager::failOpen_ (OpenFailure why)

@@ -104,15 +104,18 @@ public:
     /** Makes a new database with the library's schema at the file. It is built under a hidden
         temporary name and put in place only whole, and only when nothing stands at the name by
         then: a library another process made meanwhile is never replaced. Refuses (false) when a
-        non-empty file or a folder is already there; an empty file is replaced. */
-    static bool createDatabase (const juce::File& file);
+        non-empty file or a folder is already there; an empty file is replaced. A stand-in is made
+        in place of a factory copy that failed: until a preset is stored in it, it counts as fresh,
+        whatever banks it holds. */
+    static bool createDatabase (const juce::File& file, bool standIn = false);
 
     /** What a database file is, found by reading it without changing it. */
     enum class Condition
     {
         missing,    // nothing at the name
         empty,      // a file of 0 bytes
-        fresh,      // a library of ours that never held anything: no bank, user_version 0
+        fresh,      // a library of ours that never held anything: user_version 0 and no bank, or a
+                    // stand-in without a preset
         usable,     // a library of ours, whole
         inUse,      // another program holds it locked past the busy time-out
         unreadable, // it cannot be read for another reason (permissions, I/O): nothing is known

@@ -90,20 +90,30 @@ StuffRepository::~StuffRepository()
 }
 
 //==============================================================================
-bool StuffRepository::loadFromFile (const juce::File& file, const juce::String& expectedDigest)
+bool StuffRepository::loadFromFile (const juce::File& file, const juce::String& expectedDigest,
+                                    juce::String* whyNot)
 {
-    if (!file.existsAsFile())
+    const auto refuse = [whyNot] (const juce::String& reason)
+    {
+        if (whyNot != nullptr)
+            *whyNot = reason;
         return false;
+    };
+    if (file.isDirectory())
+        return refuse ("a folder stands in its place");
+    if (!file.existsAsFile())
+        return refuse ("the file is missing");
 
     juce::MemoryBlock data;
     if (!file.loadFileAsData (data))
-        return false;
+        return refuse ("the file cannot be read");
 
     // JUCE's MD5 hands a null pointer to memcpy for an empty block: give it a real one.
     static const char nothing = 0;
     const auto digest = juce::MD5 (data.isEmpty() ? &nothing : data.getData(), data.getSize()).toHexString();
     if (digest != expectedDigest)
-        return false;
+        return refuse (data.isEmpty() ? juce::String ("the file is empty")
+                                      : "its MD5 digest is " + digest + ", not " + expectedDigest);
 
     StreamCipher cipher;
     cipher.setKey (getResourceBoxKey(), resourceBoxKeyLength, 0);

@@ -31,8 +31,10 @@ public:
     //==============================================================================
     /** Loads a resource box: false, adding nothing, when the file is missing or the MD5 digest of
         its stored bytes is not `expectedDigest` (32 lower-case hex digits). True means only that
-        the file was genuine: an unreadable archive inside loads nothing. */
-    bool loadFromFile (const juce::File& file, const juce::String& expectedDigest);
+        the file was genuine: an unreadable archive inside loads nothing. On false, `whyNot` (when
+        given) says what was wrong with the file. */
+    bool loadFromFile (const juce::File& file, const juce::String& expectedDigest,
+                       juce::String* whyNot = nullptr);
 
     /** Adds every entry, the variants of the display's density first. */
     void loadFromZip (juce::ZipFile& archive);

@@ -126,6 +126,14 @@ std::vector<juce::int64> versionNumbers (const juce::String& version)
 }
 } // namespace
 
+void setNumberAttribute (juce::XmlElement& element, const juce::Identifier& name, double value)
+{
+    if (std::isnan (value))
+        element.setAttribute (name, "nan");
+    else
+        element.setAttribute (name, value);
+}
+
 int compareVersionStrings (const juce::String& a, const juce::String& b)
 {
     const auto left = versionNumbers (a);

@@ -23,6 +23,10 @@ juce::String formatValueWithPrefixTwoDigits (float value, bool kilo, bool milli,
 // and stay in it. Two separators in a row give an empty token.
 juce::StringArray splitIntoTokens (const juce::String& text);
 
+// Writes the number as JUCE's number form does, and a NaN as "nan", which reads back as one (JUCE's
+// number form converts a NaN to int on the way).
+void setNumberAttribute (juce::XmlElement& element, const juce::Identifier& name, double value);
+
 // -1, 0 or 1 by the dotted numbers of two version texts ("1.2.5"); anything from the first "-"
 // on is ignored and a missing part counts as 0.
 int compareVersionStrings (const juce::String& a, const juce::String& b);

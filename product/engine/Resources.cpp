@@ -9,6 +9,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <iostream>
+
 const char* const resourceBoxDigest = qm_generated::boxMainDigest;
 
 namespace
@@ -29,9 +31,12 @@ Resources::Resources()
 bool Resources::loadResources (zq::StuffRepository& repository)
 {
     const auto file = getSystemFolder().getChildFile (resourceBoxFileName);
-    if (repository.loadFromFile (file, resourceBoxDigest))
+    juce::String whyNot;
+    if (repository.loadFromFile (file, resourceBoxDigest, &whyNot))
         return true;
     setInitialisationError ("unable to load: " + file.getFullPathName());
+    // The message above is the same for every damage; the cause goes to the log.
+    std::cerr << "The resource box cannot be loaded: " << whyNot << ": " << file.getFullPathName() << "\n";
     return false;
 }
 

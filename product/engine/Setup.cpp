@@ -1,6 +1,7 @@
 #include "product/engine/Setup.h"
 
 #include "framework/plugin/PluginResources.h"
+#include "framework/runtime/Utilities.h"
 #include "product/dsp/ConsoleTape.h"
 #include "product/engine/Catalog.h"
 #include "product/engine/ProductPreferences.h"
@@ -116,7 +117,7 @@ std::unique_ptr<juce::XmlElement> Setup::createXml (int kind)
 {
     auto element = QuibsSetup::createXml (kind);
     element->setAttribute (versionAttribute, setupVersion);
-    element->setAttribute (bpmAttribute, (double)getBpm());
+    zq::setNumberAttribute (*element, bpmAttribute, getBpm());
     if (effect != nullptr)
         element->addChildElement (effect->createXml().release());
     return element;

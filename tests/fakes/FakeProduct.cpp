@@ -2,6 +2,7 @@
 
 #include "framework/plugin/ParameterFactories.h"
 #include "framework/plugin/PluginCatalog.h"
+#include "framework/runtime/Utilities.h"
 #include "tests/fakes/FakeEngineTable.h"
 
 namespace fake
@@ -134,7 +135,7 @@ int FakeSetup::setParameter (const zq::ParameterId& id, int flags)
 std::unique_ptr<juce::XmlElement> FakeSetup::createXml (int)
 {
     auto xml = std::make_unique<juce::XmlElement> ("setup");
-    xml->setAttribute ("setup_bpm", (double)getBpm());
+    zq::setNumberAttribute (*xml, "setup_bpm", getBpm());
     xml->addChildElement (effect->createXml().release());
     return xml;
 }

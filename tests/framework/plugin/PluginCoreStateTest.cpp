@@ -130,6 +130,24 @@ TEST_F (CoreTest, LoadingAStateReadsItsAttributesWithTheOlderNamesAsDefaults)
     }
 }
 
+// A hand-edited tempo is kept as JUCE reads it, and written back as it was loaded.
+TEST_F (CoreTest, ATempoNoNumberCanHoldIsWrittenBackAsLoaded)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"nan", "nan"}, {"-nan", "nan"}, {"inf", "inf"}, {"-inf", "-inf"}, {"1e39", "inf"}, {"98.5", "98.5"},
+    };
+    for (const auto& [stored, written] : cases)
+    {
+        SCOPED_TRACE (stored);
+        juce::StringPairArray attributes;
+        attributes.set ("core_bpm", stored);
+        auto xml = stateWith (*core, attributes);
+        ASSERT_EQ (core->loadState (xml.get(), zq::PluginCore::hostState), "");
+        for (const int kind : {zq::PluginCore::hostState, zq::PluginCore::undoState})
+            EXPECT_EQ (core->createStateXml (kind)->getStringAttribute ("core_bpm"), written) << kind;
+    }
+}
+
 TEST_F (CoreTest, AHostStateRestoresEveryParameterAndRestartsTheHistory)
 {
     core->setParameterBoolValue ("power", false, true, nullptr);

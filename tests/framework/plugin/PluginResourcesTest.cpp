@@ -113,6 +113,8 @@ TEST_F (PluginResourcesTest, InstallationProblemsStopTheStartWithTheirMessage)
     };
     const auto systemPath = systemFolder().getFullPathName();
     const auto corrupted = "Installation seems to be corrupted.\nRe-run the installer to fix the problem.";
+    const auto noVersion =
+        "The installation record names no version: it is damaged.\nRe-run the installer to fix the problem.";
     const auto versionMessage = [] (const juce::String& installed, const juce::String& toRun)
     {
         return installerPrefix + installed + ".\n\nRun the Quib MORVIKET " + toRun +
@@ -127,7 +129,8 @@ TEST_F (PluginResourcesTest, InstallationProblemsStopTheStartWithTheirMessage)
         {"record is not XML", true, "installedVersion=1.2.5", corrupted},
         {"record declares entities", true,
          "<!DOCTYPE a [<!ENTITY v \"1.2.5\">]><installation installedVersion=\"&v;\"/>", corrupted},
-        {"no version", true, "<installation/>", versionMessage ({}, "1.2.5")},
+        {"no version", true, "<installation/>", noVersion},
+        {"an empty version", true, "<installation installedVersion=\"\"/>", noVersion},
         {"newer installed", true, "<installation installedVersion=\"1.3\"/>", versionMessage ("1.3", "1.3")},
         {"older installed", true, "<installation installedVersion=\"1.2.4\"/>",
          versionMessage ("1.2.4", "1.2.5")},
@@ -450,36 +453,52 @@ TEST_F (PluginResourcesTest, AnUnusableUserLibraryIsSetAsideAndRestored)
 
 // A factory library that cannot work is never copied into the user's; the library made instead
 // is restored at the first start that finds a sound factory library.
+// The first start makes an empty library in place of the damaged factory copy, and the editor
+// gives it its first bank. Until the user stores a preset in it, it was never the user's: the
+// next start with a good factory library restores it.
 TEST_F (PluginResourcesTest, AnUnusableFactoryLibraryIsNotCopiedAndALaterStartRestores)
 {
     settings.restoreUserDatabase = true;
-    for (const auto& damage : damages())
-    {
-        SCOPED_TRACE (damage.description);
-        folder.get().deleteRecursively();
-        installVersion ("1.2.5");
-        installFactoryDatabase (true);
-        const auto factoryFile = systemFolder().getChildFile ("factory-presets.db");
-        damage.apply (factoryFile);
-        const auto userFile = userFolder().getChildFile ("presets.db");
+    auto cases = damages();
+    cases.push_back ({"removed", [] (const juce::File& f) { f.deleteFile(); }});
+    cases.push_back ({"empty", [] (const juce::File& f) { f.deleteFile(), f.create(); }});
+    for (const bool userStoresAPreset : {false, true})
+        for (const auto& damage : cases)
         {
-            coretest::CapturedErrors errors;
+            SCOPED_TRACE (juce::String (damage.description) + (userStoresAPreset ? ", a preset stored" : ""));
+            folder.get().deleteRecursively();
+            installVersion ("1.2.5");
+            installFactoryDatabase (true);
+            const auto factoryFile = systemFolder().getChildFile ("factory-presets.db");
+            damage.apply (factoryFile);
+            const auto userFile = userFolder().getChildFile ("presets.db");
+            {
+                coretest::CapturedErrors errors;
+                HookedResources resources (settings);
+                ASSERT_TRUE (resources.initialise());
+                EXPECT_EQ (errors.text(), "Failed restoring the user preset database: " +
+                                              userFile.getFullPathName().toStdString() + "\n");
+                EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::none);
+                auto& user = *resources.getUserPresetManager();
+                ASSERT_TRUE (user.isOpen()) << "an empty one to work with";
+                EXPECT_EQ (user.getNumBanks(), 0);
+                ASSERT_TRUE (user.insertBank (0, "Presets", {}, false)) << "as the editor gives it";
+                if (userStoresAPreset)
+                {
+                    const juce::MemoryBlock content ("<state/>", 8);
+                    ASSERT_TRUE (user.setPresetSlot (0, 0, "Mine", 0, &content, false, false));
+                }
+            }
+
+            factoryFile.deleteRecursively();
+            installFactoryDatabase (true);
             HookedResources resources (settings);
             ASSERT_TRUE (resources.initialise());
-            EXPECT_EQ (errors.text(), "Failed restoring the user preset database: " +
-                                          userFile.getFullPathName().toStdString() + "\n");
-            EXPECT_EQ (resources.getUserDatabaseIncident().kind, zq::UserDatabaseIncident::Kind::none);
-            ASSERT_TRUE (resources.getUserPresetManager()->isOpen()) << "an empty one to work with";
-            EXPECT_EQ (resources.getUserPresetManager()->getNumBanks(), 0);
+            auto& user = *resources.getUserPresetManager();
+            ASSERT_EQ (user.getNumBanks(), 1);
+            EXPECT_EQ (user.getBankName (0), userStoresAPreset ? "Presets" : "Factory bank");
+            EXPECT_EQ (user.getPresetName (0, 0), userStoresAPreset ? "Mine" : "");
         }
-
-        factoryFile.deleteRecursively();
-        installFactoryDatabase (true);
-        HookedResources resources (settings);
-        ASSERT_TRUE (resources.initialise());
-        ASSERT_EQ (resources.getUserPresetManager()->getNumBanks(), 1);
-        EXPECT_EQ (resources.getUserPresetManager()->getBankName (0), "Factory bank");
-    }
 }
 
 // Another program holds the user's library locked past the busy time-out: it is not damaged, so

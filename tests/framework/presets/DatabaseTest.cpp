@@ -345,6 +345,9 @@ void writeLibraryWithContent (const juce::File& file)
         ASSERT_TRUE (library->insertPreset (0, i, "Preset " + juce::String (i), 0, &content, true, false));
     }
 }
+
+const char* const aBank =
+    "INSERT INTO banks (bankindex, name, created_with_version_code) VALUES (0, 'Presets', 66053);";
 } // namespace
 
 // The start asks this before it sets a library aside or copies one: a wrong answer either loses
@@ -390,6 +393,47 @@ TEST (PresetDatabase, InspectionTellsSoundLibrariesFromDamagedOnesAndChangesNoth
          },
          Condition::damaged},
         {"fresh", [] (const juce::File& f) { PresetManager::createDatabase (f); }, Condition::fresh},
+        {"a bank of the user's, no preset",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f);
+             sqliteCli (f, aBank);
+         },
+         Condition::usable},
+        // A stand-in for a factory copy that failed is the user's once it holds a preset.
+        {"a stand-in with a bank and empty slots",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f, true);
+             sqliteCli (f, juce::String (aBank) +
+                               "INSERT INTO presets (bankid, presetindex, name) VALUES (1, 0, '');");
+         },
+         Condition::fresh},
+        {"a stand-in with a named preset",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f, true);
+             sqliteCli (f, juce::String (aBank) +
+                               "INSERT INTO presets (bankid, presetindex, name) VALUES (1, 0, 'Mine');");
+         },
+         Condition::usable},
+        {"a stand-in with a preset's content",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f, true);
+             sqliteCli (
+                 f, juce::String (aBank) +
+                        "INSERT INTO presetcontents (content) VALUES (x'00'); INSERT INTO presets (bankid, "
+                        "presetindex, name, contentid) VALUES (1, 0, '', 1);");
+         },
+         Condition::usable},
+        {"a stand-in merged once",
+         [] (const juce::File& f)
+         {
+             PresetManager::createDatabase (f, true);
+             sqliteCli (f, juce::String (aBank) + "PRAGMA user_version = 66053;");
+         },
+         Condition::usable},
         {"with content", writeLibraryWithContent, Condition::usable},
         {"before the newer columns",
          [] (const juce::File& f)

@@ -4,9 +4,13 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
+#include "qm_box_main_digest.h"
+#include "tests/framework/plugin/CoreTestSupport.h"
 #include "tests/product/engine/InstalledProduct.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST (Resources, FirstStartRegistersThePreferencesAndTheDesk)
 {
@@ -36,31 +40,49 @@ TEST (Resources, FirstStartRegistersThePreferencesAndTheDesk)
     EXPECT_EQ (user->getNumPresets (0), resources->getFactoryPresetManager()->getNumPresets (0));
 }
 
+// Every damage gives the same message; one line on the error stream tells which it was.
 TEST (Resources, AResourceBoxThatIsNotTheShippedOneFailsTheStart)
 {
+    const auto flipAByte = [] (const juce::File& box)
+    {
+        juce::MemoryBlock bytes;
+        box.loadFileAsData (bytes);
+        bytes[bytes.getSize() / 2] = (char)(bytes[bytes.getSize() / 2] ^ 0x20);
+        box.replaceWithData (bytes.getData(), bytes.getSize());
+    };
+    const auto truncate = [] (const juce::File& box)
+    {
+        juce::MemoryBlock bytes;
+        box.loadFileAsData (bytes);
+        box.replaceWithData (bytes.getData(), bytes.getSize() - 1);
+    };
+    const auto digestOf = [] (const juce::File& box)
+    {
+        juce::MemoryBlock bytes;
+        box.loadFileAsData (bytes);
+        return juce::MD5 (bytes).toHexString();
+    };
     struct Case
     {
         const char* name;
-        void (*damage) (const juce::File&);
+        std::function<void (const juce::File&)> damage;
+        std::function<juce::String (const juce::File&)> cause; // from the damaged box
     };
+    const juce::String shipped (qm_generated::boxMainDigest);
     const Case cases[] = {
-        {"missing", [] (const juce::File& box) { box.deleteFile(); }},
-        {"empty", [] (const juce::File& box) { box.replaceWithData ("", 0); }},
-        {"one byte changed",
-         [] (const juce::File& box)
-         {
-             juce::MemoryBlock bytes;
-             box.loadFileAsData (bytes);
-             bytes[bytes.getSize() / 2] = (char)(bytes[bytes.getSize() / 2] ^ 0x20);
-             box.replaceWithData (bytes.getData(), bytes.getSize());
-         }},
-        {"truncated",
-         [] (const juce::File& box)
-         {
-             juce::MemoryBlock bytes;
-             box.loadFileAsData (bytes);
-             box.replaceWithData (bytes.getData(), bytes.getSize() - 1);
-         }},
+        {"missing", [] (const juce::File& box) { box.deleteFile(); },
+         [] (auto&) { return "the file is missing"; }},
+        {"a folder", [] (const juce::File& box) { box.deleteFile(), box.createDirectory(); },
+         [] (auto&) { return "a folder stands in its place"; }},
+        {"empty",
+         [] (const juce::File& box) { box.deleteFile(), box.create(); }, // replaceWithData of nothing deletes
+         [] (auto&) { return "the file is empty"; }},
+        {"one byte changed", flipAByte,
+         [&] (const juce::File& box) { return "its MD5 digest is " + digestOf (box) + ", not " + shipped; }},
+        {"truncated", truncate,
+         [&] (const juce::File& box) { return "its MD5 digest is " + digestOf (box) + ", not " + shipped; }},
+        {"unreadable", [] (const juce::File& box) { chmod (box.getFullPathName().toRawUTF8(), 0); },
+         [] (auto&) { return "the file cannot be read"; }},
     };
     for (const auto& c : cases)
     {
@@ -68,8 +90,16 @@ TEST (Resources, AResourceBoxThatIsNotTheShippedOneFailsTheStart)
         producttest::InstalledProduct installed;
         const auto box = installed.systemFolder().getChildFile ("box_main.bin");
         c.damage (box);
+        if (juce::String (c.name) == "unreadable" && box.hasReadAccess())
+            continue; // the superuser reads it all the same
+        const auto cause = c.cause (box);
+        coretest::CapturedErrors errors;
         EXPECT_EQ (zq::createPluginResources(), nullptr);
         EXPECT_EQ (zq::PluginResources::getInstance(), nullptr);
         EXPECT_EQ (zq::PluginResources::getInitialisationError(), "unable to load: " + box.getFullPathName());
+        EXPECT_EQ (errors.text(),
+                   ("The resource box cannot be loaded: " + cause + ": " + box.getFullPathName() + "\n")
+                       .toStdString());
+        chmod (box.getFullPathName().toRawUTF8(), 0644);
     }
 }

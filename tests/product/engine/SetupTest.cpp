@@ -176,6 +176,25 @@ TEST (Setup, XmlRoundTripCarriesParametersTempoAndScribbles)
     EXPECT_EQ (copy.createXml (0)->toString(), xml->toString());
 }
 
+// A hand-edited tempo is kept as JUCE reads it, and written back as it was loaded.
+TEST (Setup, ATempoNoNumberCanHoldIsWrittenBackAsLoaded)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"nan", "nan"}, {"-nan", "nan"}, {"inf", "inf"}, {"-inf", "-inf"}, {"1e39", "inf"}, {"98.5", "98.5"},
+    };
+    Fixture f;
+    for (const auto& [stored, written] : cases)
+    {
+        SCOPED_TRACE (stored);
+        ::Setup setup (f.catalog, f.preferences);
+        const auto element = parse ((juce::String (R"(<setup version="1" setup_bpm=")") + stored +
+                                     R"("><effect id="KX_MORVIKET"/></setup>)")
+                                        .toRawUTF8());
+        ASSERT_EQ (setup.loadXml (element.get(), 0), "");
+        EXPECT_EQ (setup.createXml (0)->getStringAttribute ("setup_bpm"), written);
+    }
+}
+
 TEST (Setup, LoadErrorsKeepTheReplacedScribbles)
 {
     struct Case
