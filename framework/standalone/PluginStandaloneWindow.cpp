@@ -55,7 +55,7 @@ std::unique_ptr<juce::PropertiesFile> openSettings()
 } // namespace
 
 PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
-    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
+    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, false)
     , dialogColour (backgroundColour)
 {
     setTitleBarButtonsRequired (minimiseButton | closeButton, false);
@@ -91,6 +91,10 @@ PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce:
 
     setContentOwned (processor->createEditorIfNeeded(), true);
     restorePosition_();
+    // On the desktop only now, at the editor's size: a window there already would be shown at once
+    // by the native title bar's recreation, blank and at its 128x128 minimum, for as long as the
+    // audio device and the editor take to start.
+    addToDesktop();
 }
 
 PluginStandaloneWindow::~PluginStandaloneWindow()
