@@ -3,7 +3,7 @@
 // QM_BENCHMARK_MESSAGE_THREAD_ELSEWHERE) beside a message thread of their own, as the audio
 // thread runs. The process-wide looks and boxes go before JUCE, as at the application's shutdown.
 // A failed JUCE assertion, a leak report at exit among them, fails the program
-// (tests/support/JuceAssertionWatch.h).
+// (support/JuceAssertionWatch.h).
 #include "framework/runtime/InterfaceTeardown.h"
 
 #include <juce_events/juce_events.h>

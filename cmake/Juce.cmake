@@ -55,3 +55,14 @@ target_include_directories(qm_juce SYSTEM INTERFACE $<TARGET_PROPERTY:qm_juce,IN
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QM_CURL REQUIRED IMPORTED_TARGET libcurl)
 target_link_libraries(qm_juce PUBLIC PkgConfig::QM_CURL)
+
+# JUCE's curl code (in juce_core) calls curl_easy_getinfo with CURLINFO_CONTENT_LENGTH_DOWNLOAD,
+# deprecated by the curl the distribution ships; the warning is JUCE's to mend, not ours, and is
+# silenced in that one translation unit only.
+get_target_property(qm_juce_module_sources juce::juce_core INTERFACE_SOURCES)
+foreach(source IN LISTS qm_juce_module_sources)
+  if(source MATCHES "/juce_core\\.cpp$")
+    set_source_files_properties("${source}" TARGET_DIRECTORY qm_juce PROPERTIES
+                                COMPILE_OPTIONS "-Wno-deprecated-declarations")
+  endif()
+endforeach()

@@ -29,7 +29,7 @@ endfunction()
 # OWN_MAIN: the sources bring main(). JUCE_MAIN: main() starts JUCE's message manager and runs
 # the tests on the message thread (tests/support/MessageLoop.h pumps it). In a program that links
 # JUCE every failed JUCE assertion fails the test that hit it, or the program
-# (tests/support/JuceAssertionWatch.h).
+# (support/JuceAssertionWatch.h).
 # Label "tsan" puts it into the ThreadSanitizer run of CI; "e2e" and "nosan" keep it out of the
 # sanitizer runs.
 function(qm_test name)

@@ -12,6 +12,7 @@
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ServerPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -96,12 +97,12 @@ TEST (QuibsGallery, TheFamilyLooksOnScreen)
 
     // Where things are is asked when the screenshot is probed: the window manager places and
     // frames the windows after they are shown.
-    const auto border = [&] { return window.getScreenPosition() + juce::Point<int> (1, 120); };
-    const auto buttonFace = [&] { return content->button.getScreenPosition() + juce::Point<int> (2, 2); };
-    const auto square = [&] { return content->check.getScreenPosition() + juce::Point<int> (1, 4); };
-    const auto comboFace = [&] { return content->combo.getScreenPosition() + juce::Point<int> (3, 3); };
-    const auto alertCorner = [&]
-    { return alert->getScreenPosition() + juce::Point<int> (4, alert->getHeight() - 4); };
+    const qmtest::ServerPositions onScreen;
+    const auto border = [&] { return onScreen (window, {1, 120}); };
+    const auto buttonFace = [&] { return onScreen (content->button, {2, 2}); };
+    const auto square = [&] { return onScreen (content->check, {1, 4}); };
+    const auto comboFace = [&] { return onScreen (content->combo, {3, 3}); };
+    const auto alertCorner = [&] { return onScreen (*alert, {4, alert->getHeight() - 4}); };
     const auto first =
         qmtest::screenshotWhen (folder.getChildFile ("family-gallery.png"),
                                 [&] (const juce::Image& shot)
@@ -119,8 +120,7 @@ TEST (QuibsGallery, TheFamilyLooksOnScreen)
     EXPECT_EQ (at (first, square()), P::buttonFill.colour());
     EXPECT_EQ (at (first, comboFace()), P::buttonFill.colour());
     EXPECT_EQ (at (first, alertCorner()), P::background.colour());
-    EXPECT_EQ (at (first, content->combo.getScreenPosition() + juce::Point<int> (5, 14)),
-               P::buttonFill.colour());
+    EXPECT_EQ (at (first, onScreen (content->combo, {5, 14})), P::buttonFill.colour());
     alert.reset();
 
     // A popup menu in the family look, then the combo box's list in the same look. Menus stay

@@ -11,7 +11,7 @@
 #include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
-#include "tests/support/Sanitizers.h"
+#include "support/Sanitizers.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "tests/support/AllocationCounter.h"
 
-#include "tests/support/Sanitizers.h"
+#include "support/Sanitizers.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/JuceAssertionWatch.h"
+#include "support/JuceAssertionWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The watch of tests/support/JuceAssertionWatch.h, seen from outside: this program runs itself as
+// The watch of support/JuceAssertionWatch.h, seen from outside: this program runs itself as
 // a child that hits a JUCE assertion somewhere, and the child's exit status and output must say
 // which test failed, or that the program did.
 #include "tests/support/JuceAssertionTests.h"

@@ -1,6 +1,6 @@
 #include "tests/support/LockCounter.h"
 
-#include "tests/support/Sanitizers.h"
+#include "support/Sanitizers.h"
 
 #include <pthread.h>
 

@@ -3,7 +3,7 @@
 // accepted must survive being written out and read back.
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
-#include "tests/support/JuceAssertionWatch.h"
+#include "support/JuceAssertionWatch.h"
 
 #include <juce_events/juce_events.h>
 

@@ -11,6 +11,7 @@
 #include "tests/framework/standalone/fake/FakeProduct.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ServerPositions.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cstdlib>
@@ -118,22 +119,19 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
 
     // Where things are is asked when the screenshot is probed: the window manager places and
     // frames the windows after they are shown.
-    const auto titleBar = [&] { return window.getScreenPosition() + juce::Point<int> (60, 3); };
-    const auto well = [&] { return content->check.getScreenPosition() + juce::Point<int> (12, 12); };
-    const auto alertInside = [&]
-    { return alert->getScreenPosition() + juce::Point<int> (4, alert->getHeight() - 4); };
-    const auto dialogBack = [&]
-    { return dialog->getContentComponent()->getScreenPosition() + juce::Point<int> (3, 3); };
-    const auto deviceWell = [&]
-    { return deviceBox->getScreenPosition() + juce::Point<int> (4, deviceBox->getHeight() / 2); };
+    const qmtest::ServerPositions onScreen;
+    const auto titleBar = [&] { return onScreen (window, {60, 3}); };
+    const auto well = [&] { return onScreen (content->check, {12, 12}); };
+    const auto alertInside = [&] { return onScreen (*alert, {4, alert->getHeight() - 4}); };
+    const auto dialogBack = [&] { return onScreen (*dialog->getContentComponent(), {3, 3}); };
+    const auto deviceWell = [&] { return onScreen (*deviceBox, {4, deviceBox->getHeight() / 2}); };
     // The check box's tick: red pixels inside its well.
     const auto tickPixels = [&] (const juce::Image& shot)
     {
         int red = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
-                red += isNear (at (shot, content->check.getScreenPosition() + juce::Point<int> (x, y)),
-                               P::accent, 12);
+                red += isNear (at (shot, onScreen (content->check, {x, y})), P::accent, 12);
         return red;
     };
     // Every window in it drawn: on a loaded machine the main window may come last.

@@ -1,6 +1,13 @@
 // The manual as a reader finds it: pdftotext's text and pdftoppm's pages of the built file, found
 // through the page map the manual tool writes; and the manual tool's refusal of a text that
 // leaves a control of the panels out.
+
+// GCC 12 sees a std::function inside <regex>'s compiler as maybe uninitialized once sanitizers
+// change its inlining: a false positive inside the standard library, silenced in this file only.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ == 12
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "product/editor/PanelLayout.h"
 #include "tests/support/ToolRun.h"
 

@@ -1,6 +1,6 @@
-#include "tests/support/JuceAssertionWatch.h"
+#include "support/JuceAssertionWatch.h"
 
-#include "tests/support/Sanitizers.h"
+#include "support/Sanitizers.h"
 
 #include <juce_core/juce_core.h>
 

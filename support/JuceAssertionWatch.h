@@ -1,5 +1,8 @@
 #pragma once
 
+// Shared by the test and benchmark programs (support/ holds what both build on; neither the
+// application nor tools/ link it).
+
 #include <functional>
 #include <string>
 
