@@ -14,9 +14,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-const char* const checkedFolders[] = {"framework", "family", "product", "app", "tools", "bench"};
-const char* const ourTopFolders[] = {"framework", "family", "product",   "app",     "tools",
-                                     "bench",     "tests",  "resources", "scripts", "cmake"};
+const char* const checkedFolders[] = {"framework", "family", "product", "app", "tools", "bench", "support"};
+const char* const ourTopFolders[] = {"framework", "family",    "product", "app",   "tools",  "bench",
+                                     "tests",     "resources", "scripts", "cmake", "support"};
 const char* const layerFolders[] = {"product/dsp",
                                     "product/engine",
                                     "product/editor",
@@ -28,6 +28,7 @@ const char* const layerFolders[] = {"product/dsp",
                                     "family",
                                     "app",
                                     "bench",
+                                    "support",
                                     "tests"};
 
 // Who may include whom, folder by folder. JUCE's modules are not ours and not checked: the GUI
@@ -49,9 +50,11 @@ const std::map<std::string, std::set<std::string>> allowed = {
     {"tools",
      {"tools/common", "product/dsp", "product/engine", "product/editor", "family", "framework/ui",
       "framework/plugin", "framework/presets", "framework/runtime", "framework/standalone"}},
+    // The JUCE assertion watch the test and benchmark mains share; it builds on nothing of ours.
+    {"support", {}},
     {"bench",
-     {"product/dsp", "product/engine", "product/editor", "family", "framework/ui", "framework/plugin",
-      "framework/presets", "framework/runtime", "framework/standalone"}},
+     {"support", "product/dsp", "product/engine", "product/editor", "family", "framework/ui",
+      "framework/plugin", "framework/presets", "framework/runtime", "framework/standalone"}},
 };
 
 // Edges for some files only: from a file (or a folder ending in '/') to a file (or folder).
@@ -302,8 +305,9 @@ const std::vector<Waiver>& waivers()
         {"bench_plugin", "qm_fake_product", "a test fixture"},
         {"bench_scribbles", "qm_test_support", "a test fixture"},
         {"bench_desk_soak", "qm_test_support", "a test fixture"},
-        {"qm_benchmark_main", "tests/support/JuceAssertionWatch.cpp", "a test helper"},
-        {"qm_benchmark_main_elsewhere", "tests/support/JuceAssertionWatch.cpp", "a test helper"},
+        // An object of each main, so that the watch is JUCE's logger before main() runs.
+        {"qm_benchmark_main", "support/JuceAssertionWatch.cpp", "the shared assertion watch"},
+        {"qm_benchmark_main_elsewhere", "support/JuceAssertionWatch.cpp", "the shared assertion watch"},
     };
     return list;
 }
