@@ -8,8 +8,12 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using zq::box::Box;
 
@@ -458,6 +462,39 @@ TEST (BoxThreads, PreloadReleaseAndDestructionTogether)
                 box->releaseUnusedFrames();
         }
         box.reset();
+    }
+}
+
+// Requests for a frame that is being decoded wait for that decode: every thread, the preload
+// thread among them, is handed one image (ThreadSanitizer).
+TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = makeNumberedBox (folder, 4, 512);
+    for (int round = 0; round < 6; ++round)
+    {
+        Box box (file);
+        constexpr int numThreads = 4;
+        std::array<const juce::ImagePixelData*, numThreads> seen{};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < numThreads; ++t)
+            threads.emplace_back (
+                [&, t]
+                {
+                    ++ready;
+                    while (ready.load() < numThreads + 1)
+                        std::this_thread::yield();
+                    seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData();
+                });
+        box.preloadFrames (Box::PreloadFrames::immediately);
+        ++ready;
+        for (auto& thread : threads)
+            thread.join();
+        const auto* first = box.getNumberedFrame (0).getImage().getPixelData();
+        ASSERT_NE (first, nullptr);
+        for (const auto* s : seen)
+            EXPECT_EQ (s, first) << round;
     }
 }
 
