@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -336,6 +337,64 @@ TEST (Box, IntactFramesDecodeToTheSamePixelsAsJuceReadsThem)
         EXPECT_TRUE (samePixels (frame.getImage(), expected));
         EXPECT_EQ (frame.getImage().getProperties()->getWithDefault ("originalImageHadAlpha", {}),
                    expected.getProperties()->getWithDefault ("originalImageHadAlpha", {}));
+    }
+}
+
+// Art saved with an alpha channel that is opaque everywhere is kept without one, so that it is
+// copied, not blended; drawn in every way the looks draw it, it gives the same pixels as the
+// image JUCE reads. One pixel short of opaque keeps the alpha channel.
+TEST (Box, OpaqueArtWithAnAlphaChannelIsKeptWithoutOneAndDrawsTheSame)
+{
+    juce::Image art (juce::Image::ARGB, 40, 30, true);
+    for (int y = 0; y < art.getHeight(); ++y)
+        for (int x = 0; x < art.getWidth(); ++x)
+            art.setPixelAt (
+                x, y, juce::Colour (static_cast<juce::uint8> (x * 6), static_cast<juce::uint8> (y * 8), 77));
+    auto almost = art.createCopy();
+    almost.setPixelAt (39, 29, juce::Colour (10, 20, 30).withAlpha (static_cast<juce::uint8> (254)));
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+        bool keepsAlpha;
+    } cases[] = {{"opaque", art, false}, {"one pixel not opaque", almost, true}};
+    const std::function<void (juce::Graphics&, const juce::Image&)> draws[] = {
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImageAt (i, 3, 2); },
+        [] (juce::Graphics& g, const juce::Image& i)
+        { g.drawImageTransformed (i, juce::AffineTransform::scale (0.5f).translated (1.25f, 0.5f)); },
+        [] (juce::Graphics& g, const juce::Image& i)
+        {
+            g.setOpacity (0.5f);
+            g.drawImageAt (i, 0, 0);
+        },
+    };
+    qmtest::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = pngOf (c.image);
+        const auto file = folder.file (juce::String (c.name) + ".box");
+        qmtest::writeBox (file, {{"frame@1x.png", bytes}});
+        Box box (file);
+        const auto frame = box.getFrame ("frame").getImage();
+        EXPECT_EQ (frame.hasAlphaChannel(), c.keepsAlpha);
+        juce::MemoryInputStream in (bytes, false);
+        const auto juceImage = juce::PNGImageFormat().decodeImage (in);
+        for (const auto& draw : draws)
+        {
+            juce::Image ours (juce::Image::ARGB, 50, 40, true), theirs (juce::Image::ARGB, 50, 40, true);
+            for (auto* canvas : {&ours, &theirs})
+                canvas->clear (canvas->getBounds(), juce::Colour (0xff336699));
+            {
+                juce::Graphics g (ours);
+                draw (g, frame);
+            }
+            {
+                juce::Graphics g (theirs);
+                draw (g, juceImage);
+            }
+            EXPECT_TRUE (samePixels (ours, theirs));
+        }
     }
 }
 
