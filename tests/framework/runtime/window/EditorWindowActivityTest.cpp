@@ -1,5 +1,6 @@
 #include "framework/runtime/InterfaceUtilities.h"
 #include "tests/framework/standalone/VirtualDisplay.h"
+#include "tests/framework/ui/content/WindowTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <functional>
@@ -28,7 +29,15 @@ struct Window
                           juce::ComponentPeer::windowAppearsOnTaskbar |
                           juce::ComponentPeer::windowHasMinimiseButton);
         top.setVisible (true);
-        top.toFront (true);
+        activate();
+    }
+
+    // As a user would: the window manager does not always give a new window the focus at once.
+    void activate()
+    {
+        const auto id = juce::String ((juce::pointer_sized_uint)top.getPeer()->getNativeHandle());
+        ASSERT_TRUE (qmtest::runXdotool ({"windowmap", "--sync", id}));
+        ASSERT_TRUE (qmtest::runXdotool ({"windowactivate", "--sync", id}));
     }
 
     juce::Component top, field;
@@ -80,7 +89,7 @@ TEST (EditorWindowActivity, TheCachedAnswerFollowsFocusVisibilityAndMinimising)
                   {
                       {"shown and activated", [&] { main.show(); }, true},
                       {"another window activated", [&] { other.show(); }, false},
-                      {"activated again", [&] { main.top.toFront (true); }, true},
+                      {"activated again", [&] { main.activate(); }, true},
                       {"hidden", [&] { editor.setVisible (false); }, false},
                       {"shown again", [&] { editor.setVisible (true); }, true},
                       {"minimised", [&] { main.top.getPeer()->setMinimised (true); }, false},
@@ -88,7 +97,7 @@ TEST (EditorWindowActivity, TheCachedAnswerFollowsFocusVisibilityAndMinimising)
                        [&]
                        {
                            main.top.getPeer()->setMinimised (false);
-                           main.top.toFront (true);
+                           main.activate();
                        },
                        true},
                       {"taken out of its window", [&] { main.top.removeChildComponent (&editor); }, false},
