@@ -154,6 +154,15 @@ juce::MemoryBlock pngOf (const juce::Image& image)
     return bytes;
 }
 
+// A box of one frame entry, named after the case.
+juce::File oneFrameBox (const qmtest::TemporaryFolder& folder, const char* caseName, const char* entry,
+                        const juce::MemoryBlock& bytes)
+{
+    const auto file = folder.file (juce::String (caseName) + ".box");
+    qmtest::writeBox (file, {{entry, bytes}});
+    return file;
+}
+
 bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
@@ -326,9 +335,7 @@ TEST (Box, IntactFramesDecodeToTheSamePixelsAsJuceReadsThem)
     {
         SCOPED_TRACE (c.name);
         const auto bytes = pngOf (c.image);
-        const auto file = folder.file (juce::String (c.name) + ".box");
-        qmtest::writeBox (file, {{"frame@2x.png", bytes}});
-        Box box (file);
+        Box box (oneFrameBox (folder, c.name, "frame@2x.png", bytes));
         const auto& frame = box.getFrame ("frame");
         juce::MemoryInputStream in (bytes, false);
         const auto expected = juce::PNGImageFormat().decodeImage (in);
@@ -373,9 +380,7 @@ TEST (Box, OpaqueArtWithAnAlphaChannelIsKeptWithoutOneAndDrawsTheSame)
     {
         SCOPED_TRACE (c.name);
         const auto bytes = pngOf (c.image);
-        const auto file = folder.file (juce::String (c.name) + ".box");
-        qmtest::writeBox (file, {{"frame@1x.png", bytes}});
-        Box box (file);
+        Box box (oneFrameBox (folder, c.name, "frame@1x.png", bytes));
         const auto frame = box.getFrame ("frame").getImage();
         EXPECT_EQ (frame.hasAlphaChannel(), c.keepsAlpha);
         juce::MemoryInputStream in (bytes, false);
