@@ -243,6 +243,9 @@ bool isEditorWindowActive (const juce::Component& component)
 {
     if (component.hasKeyboardFocus (true))
         return true;
+    // Without a native window there is nothing to ask, nor to keep.
+    if (component.getPeer() == nullptr)
+        return false;
     return WindowActivityCache::getInstance()->isOnScreenInKeyWindow (component);
 }
 
