@@ -10,11 +10,8 @@ namespace
 // mean is exact for any alpha), which is what drawing the dense image at 1 / scale approximates.
 juce::Image averagedDown (const juce::Image& dense, int scale, juce::Rectangle<int> bounds)
 {
-    // An image without alpha stays without: JUCE copies it where it would blend an ARGB one.
-    const auto format = dense.hasAlphaChannel() ? juce::Image::ARGB : juce::Image::RGB;
-    const auto channels = format == juce::Image::ARGB ? 4 : 3;
-    const auto source = dense.convertedToFormat (format);
-    juce::Image result (format, bounds.getWidth(), bounds.getHeight(), false);
+    const auto source = dense.convertedToFormat (juce::Image::ARGB);
+    juce::Image result (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false);
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
     const auto count = static_cast<juce::uint32> (scale * scale);
@@ -26,11 +23,11 @@ juce::Image averagedDown (const juce::Image& dense, int scale, juce::Rectangle<i
             {
                 const auto* row = in.getLinePointer (y * scale + dy) + x * scale * in.pixelStride;
                 for (int dx = 0; dx < scale; ++dx)
-                    for (int c = 0; c < channels; ++c)
+                    for (int c = 0; c < 4; ++c)
                         sum[c] += row[dx * in.pixelStride + c];
             }
             auto* pixel = out.getPixelPointer (x, y);
-            for (int c = 0; c < channels; ++c)
+            for (int c = 0; c < 4; ++c)
                 pixel[c] = static_cast<juce::uint8> ((sum[c] + count / 2) / count);
         }
     return result;

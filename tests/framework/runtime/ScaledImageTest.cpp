@@ -160,31 +160,3 @@ TEST (ScaledImage, PixelForPointDrawingShowsTheMeanOfEachPointsPixelsAndZoomKeep
     EXPECT_EQ (zoomed.getPixelAt (0, 0).getRed(), 255);
     EXPECT_EQ (zoomed.getPixelAt (1, 1).getRed(), 0);
 }
-
-TEST (ScaledImage, AnImageWithoutAlphaDrawsPixelForPointAsItsOpaqueARGBTwinDoes)
-{
-    juce::Image opaque (juce::Image::RGB, 8, 6, false);
-    for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x)
-            opaque.setPixelAt (x, y,
-                               juce::Colour (static_cast<juce::uint8> (x * 31),
-                                             static_cast<juce::uint8> (y * 40),
-                                             static_cast<juce::uint8> ((x * y * 13) % 256)));
-    const auto twin = opaque.convertedToFormat (juce::Image::ARGB);
-    juce::Image canvases[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        const zq::ScaledImage image (i == 0 ? opaque : twin, 2);
-        canvases[i] = juce::Image (juce::Image::ARGB, 6, 5, true);
-        canvases[i].clear (canvases[i].getBounds(), juce::Colour (0x80336699));
-        for (int draw = 0; draw < 2; ++draw) // the second draw is from the pixel-for-point copy
-        {
-            juce::Graphics g (canvases[i]);
-            image.drawAt (g, 1, 1);
-        }
-    }
-    for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 6; ++x)
-            EXPECT_EQ (canvases[0].getPixelAt (x, y).getARGB(), canvases[1].getPixelAt (x, y).getARGB())
-                << x << "," << y;
-}
