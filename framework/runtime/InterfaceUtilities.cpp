@@ -1,4 +1,9 @@
+// The window-activity cache reads X events through JUCE's loaded X library.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "framework/runtime/InterfaceUtilities.h"
+
+#include <cstdlib>
+#include <set>
 
 namespace zq
 {
@@ -68,14 +73,185 @@ void exitAllModalStates (int result)
     }
 }
 
-bool isEditorWindowActive (const juce::Component& component)
+namespace
 {
-    if (component.hasKeyboardFocus (true))
-        return true;
+bool isOnScreenInKeyWindow (const juce::Component& component)
+{
     if (!component.isShowing())
         return false;
     const auto* peer = component.getPeer();
     return peer != nullptr && peer->isFocused();
+}
+
+// Keeps each component's window term (on screen, in the key window: two X round trips) until an
+// event that may change it. Keyboard focus, visibility (minimising included), the hierarchy and the
+// native window are JUCE's events; focus moving between windows and minimising are X events that
+// JUCE reports only when some component takes keyboard focus, so a connection of our own is told
+// of them for each window asked about. Reading what it queued takes no round trip.
+class WindowActivityCache final : public juce::DeletedAtShutdown,
+                                  private juce::ComponentListener,
+                                  private juce::FocusChangeListener
+{
+public:
+    WindowActivityCache()
+    {
+        juce::Desktop::getInstance().addFocusChangeListener (this);
+#if JUCE_LINUX
+        juce::String name (std::getenv ("DISPLAY"));
+        display =
+            juce::X11Symbols::getInstance()->xOpenDisplay ((name.isEmpty() ? ":0.0" : name).toRawUTF8());
+#endif
+    }
+
+    ~WindowActivityCache() override
+    {
+        forgetAll();
+#if JUCE_LINUX
+        if (display != nullptr)
+            juce::X11Symbols::getInstance()->xCloseDisplay (display);
+#endif
+        juce::Desktop::getInstance().removeFocusChangeListener (this);
+        clearSingletonInstance();
+    }
+
+    bool isOnScreenInKeyWindow (const juce::Component& component)
+    {
+        if (windowEventsArrived())
+            forgetAll();
+        auto& entry = entries[&component];
+        auto* peer = component.getPeer();
+        if (!entry.known || entry.peer != peer)
+        {
+            stopWatching (entry);
+            // Watched before asking: a change after the answer is then seen on the next call.
+            const auto canKeep = watchWindow (peer);
+            entry.answer = zq::isOnScreenInKeyWindow (component);
+            entry.peer = peer;
+            if (!canKeep)
+                return entry.answer;
+            for (auto* c = const_cast<juce::Component*> (&component); c != nullptr;
+                 c = c->getParentComponent())
+            {
+                c->addComponentListener (this);
+                entry.watched.add (c);
+            }
+            entry.known = true;
+        }
+        return entry.answer;
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (WindowActivityCache)
+
+private:
+    struct Entry
+    {
+        bool known = false;
+        bool answer = false;
+        const juce::ComponentPeer* peer = nullptr;
+        juce::Array<juce::WeakReference<juce::Component>> watched;
+    };
+
+    // Whether a change of the peer's window will be seen; no peer has nothing to change.
+    bool watchWindow (juce::ComponentPeer* peer)
+    {
+        if (peer == nullptr)
+            return true;
+#if JUCE_LINUX
+        if (display == nullptr)
+            return false;
+        const auto window = reinterpret_cast<::Window> (peer->getNativeHandle());
+        if (watchedWindows.count (window) == 0)
+        {
+            auto* x = juce::X11Symbols::getInstance();
+            x->xSelectInput (display, window, FocusChangeMask | PropertyChangeMask | StructureNotifyMask);
+            x->xFlush (display);
+            watchedWindows.insert (window);
+        }
+        return true;
+#else
+        return false;
+#endif
+    }
+
+    bool windowEventsArrived()
+    {
+        bool arrived = false;
+#if JUCE_LINUX
+        if (display == nullptr)
+            return false;
+        auto* x = juce::X11Symbols::getInstance();
+        while (x->xEventsQueued (display, QueuedAfterReading) > 0)
+        {
+            XEvent event;
+            x->xNextEvent (display, &event);
+            arrived = true;
+            if (event.type == DestroyNotify)
+                watchedWindows.erase (event.xdestroywindow.window);
+        }
+#endif
+        return arrived;
+    }
+
+    void stopWatching (Entry& entry)
+    {
+        for (auto& c : entry.watched)
+            if (c != nullptr)
+                c->removeComponentListener (this);
+        entry.watched.clear();
+        entry.known = false;
+    }
+
+    void forgetAll()
+    {
+        for (auto& [component, entry] : entries)
+            stopWatching (entry);
+    }
+
+    void globalFocusChanged (juce::Component*) override
+    {
+        forgetAll();
+    }
+    void componentVisibilityChanged (juce::Component&) override
+    {
+        forgetAll();
+    }
+    void componentParentHierarchyChanged (juce::Component&) override
+    {
+        forgetAll();
+    }
+    void componentBroughtToFront (juce::Component&) override
+    {
+        forgetAll();
+    }
+    void componentBeingDeleted (juce::Component& component) override
+    {
+        forgetAll();
+        entries.erase (&component);
+    }
+
+    std::map<const juce::Component*, Entry> entries;
+#if JUCE_LINUX
+    ::Display* display = nullptr;
+    std::set<::Window> watchedWindows;
+#endif
+};
+
+JUCE_IMPLEMENT_SINGLETON (WindowActivityCache)
+} // namespace
+
+bool isEditorWindowActive (const juce::Component& component)
+{
+    if (component.hasKeyboardFocus (true))
+        return true;
+    // Without a native window there is nothing to ask, nor to keep.
+    if (component.getPeer() == nullptr)
+        return false;
+    return WindowActivityCache::getInstance()->isOnScreenInKeyWindow (component);
+}
+
+bool isEditorWindowActiveUncached (const juce::Component& component)
+{
+    return component.hasKeyboardFocus (true) || isOnScreenInKeyWindow (component);
 }
 
 bool isPlainLeftClick (const juce::ModifierKeys& modifiers)

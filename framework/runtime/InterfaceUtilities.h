@@ -40,8 +40,12 @@ void exitCurrentModalState (int result);
 // Ends modal states, topmost first, until none is left.
 void exitAllModalStates (int result);
 
-// True when the component or a child has keyboard focus, or its window is the active one.
+// True when the component or a child has keyboard focus, or its window is the active one. The
+// window's part asks the X server; its answer is kept until focus, visibility, minimisation, the
+// component's place in the hierarchy or the application's activation changes.
 bool isEditorWindowActive (const juce::Component& component);
+// The same answer, asked of the window system on every call (checks).
+bool isEditorWindowActiveUncached (const juce::Component& component);
 
 //==============================================================================
 bool isPlainLeftClick (const juce::ModifierKeys& modifiers);

@@ -206,7 +206,7 @@ const ScaledImage& Box::decodeFrame (int slotIndex)
     if (slotIndex < 0 || slotIndex >= static_cast<int> (slots.size()))
         return getEmptyFrame();
     auto& slot = *slots[static_cast<size_t> (slotIndex)];
-    const juce::SpinLock::ScopedLockType lock (slot.lock);
+    const std::lock_guard<std::mutex> lock (slot.lock);
     if (!slot.decoded)
     {
         const auto bytes = readEntry (slot.entryIndex);
@@ -321,7 +321,7 @@ void Box::releaseUnusedFrames()
 {
     for (auto& slot : slots)
     {
-        const juce::SpinLock::ScopedLockType lock (slot->lock);
+        const std::lock_guard<std::mutex> lock (slot->lock);
         if (slot->decoded && slot->frame.isValid() && slot->frame.getImage().getReferenceCount() == 1)
         {
             slot->frame = ScaledImage();
@@ -352,7 +352,7 @@ int Box::getNumDecodedFrames() const
     int count = 0;
     for (const auto& slot : slots)
     {
-        const juce::SpinLock::ScopedLockType lock (slot->lock);
+        const std::lock_guard<std::mutex> lock (slot->lock);
         count += slot->decoded && slot->frame.isValid() ? 1 : 0;
     }
     return count;
@@ -363,7 +363,7 @@ bool Box::isNumberedFrameDecoded (int index) const
     if (static_cast<unsigned> (index) >= numberedFrames.size())
         return false;
     const auto& slot = *slots[static_cast<size_t> (numberedFrames[static_cast<size_t> (index)])];
-    const juce::SpinLock::ScopedLockType lock (slot.lock);
+    const std::lock_guard<std::mutex> lock (slot.lock);
     return slot.decoded;
 }
 } // namespace zq::box

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -89,7 +90,8 @@ private:
         int entryIndex = 0;
         int scale = 1;
         juce::String plainName;
-        mutable juce::SpinLock lock;
+        // Held across the decode: a second request sleeps until the frame is there, it never spins.
+        mutable std::mutex lock;
         ScaledImage frame;
         bool decoded = false;
     };

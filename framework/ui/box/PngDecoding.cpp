@@ -97,10 +97,15 @@ bool readRows (png_structp png, png_infop info, png_bytepp rows)
 juce::Image imageFromRows (const Header& header, const png_bytep* rows)
 {
     const auto width = static_cast<int> (header.width), height = static_cast<int> (header.height);
-    juce::Image image (header.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height,
-                       header.hasAlpha);
-    image.getProperties()->set ("originalImageHadAlpha", image.hasAlphaChannel());
-    const auto hasAlpha = image.hasAlphaChannel();
+    // Art saved with an alpha channel that is opaque everywhere is kept without one: JUCE then
+    // copies it onto the window's image where it would blend it, in three bytes a pixel, not four.
+    auto opaque = true;
+    for (int y = 0; y < height && opaque && header.hasAlpha; ++y)
+        for (int x = 0; x < width && opaque; ++x)
+            opaque = rows[y][4 * x + 3] == 0xff;
+    const auto hasAlpha = header.hasAlpha && !opaque;
+    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, hasAlpha);
+    image.getProperties()->set ("originalImageHadAlpha", header.hasAlpha);
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < height; ++y)
     {

@@ -8,8 +8,13 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <array>
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using zq::box::Box;
 
@@ -147,6 +152,15 @@ juce::MemoryBlock pngOf (const juce::Image& image)
     juce::MemoryOutputStream out (bytes, false);
     juce::PNGImageFormat().writeImageToStream (image, out);
     return bytes;
+}
+
+// A box of one frame entry, named after the case.
+juce::File oneFrameBox (const qmtest::TemporaryFolder& folder, const char* caseName, const char* entry,
+                        const juce::MemoryBlock& bytes)
+{
+    const auto file = folder.file (juce::String (caseName) + ".box");
+    qmtest::writeBox (file, {{entry, bytes}});
+    return file;
 }
 
 bool samePixels (const juce::Image& a, const juce::Image& b)
@@ -321,9 +335,7 @@ TEST (Box, IntactFramesDecodeToTheSamePixelsAsJuceReadsThem)
     {
         SCOPED_TRACE (c.name);
         const auto bytes = pngOf (c.image);
-        const auto file = folder.file (juce::String (c.name) + ".box");
-        qmtest::writeBox (file, {{"frame@2x.png", bytes}});
-        Box box (file);
+        Box box (oneFrameBox (folder, c.name, "frame@2x.png", bytes));
         const auto& frame = box.getFrame ("frame");
         juce::MemoryInputStream in (bytes, false);
         const auto expected = juce::PNGImageFormat().decodeImage (in);
@@ -332,6 +344,62 @@ TEST (Box, IntactFramesDecodeToTheSamePixelsAsJuceReadsThem)
         EXPECT_TRUE (samePixels (frame.getImage(), expected));
         EXPECT_EQ (frame.getImage().getProperties()->getWithDefault ("originalImageHadAlpha", {}),
                    expected.getProperties()->getWithDefault ("originalImageHadAlpha", {}));
+    }
+}
+
+// Art saved with an alpha channel that is opaque everywhere is kept without one, so that it is
+// copied, not blended; drawn in every way the looks draw it, it gives the same pixels as the
+// image JUCE reads. One pixel short of opaque keeps the alpha channel.
+TEST (Box, OpaqueArtWithAnAlphaChannelIsKeptWithoutOneAndDrawsTheSame)
+{
+    juce::Image art (juce::Image::ARGB, 40, 30, true);
+    for (int y = 0; y < art.getHeight(); ++y)
+        for (int x = 0; x < art.getWidth(); ++x)
+            art.setPixelAt (
+                x, y, juce::Colour (static_cast<juce::uint8> (x * 6), static_cast<juce::uint8> (y * 8), 77));
+    auto almost = art.createCopy();
+    almost.setPixelAt (39, 29, juce::Colour (10, 20, 30).withAlpha (static_cast<juce::uint8> (254)));
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+        bool keepsAlpha;
+    } cases[] = {{"opaque", art, false}, {"one pixel not opaque", almost, true}};
+    const std::function<void (juce::Graphics&, const juce::Image&)> draws[] = {
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImageAt (i, 3, 2); },
+        [] (juce::Graphics& g, const juce::Image& i)
+        { g.drawImageTransformed (i, juce::AffineTransform::scale (0.5f).translated (1.25f, 0.5f)); },
+        [] (juce::Graphics& g, const juce::Image& i)
+        {
+            g.setOpacity (0.5f);
+            g.drawImageAt (i, 0, 0);
+        },
+    };
+    qmtest::TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = pngOf (c.image);
+        Box box (oneFrameBox (folder, c.name, "frame@1x.png", bytes));
+        const auto frame = box.getFrame ("frame").getImage();
+        EXPECT_EQ (frame.hasAlphaChannel(), c.keepsAlpha);
+        juce::MemoryInputStream in (bytes, false);
+        const auto juceImage = juce::PNGImageFormat().decodeImage (in);
+        for (const auto& draw : draws)
+        {
+            juce::Image ours (juce::Image::ARGB, 50, 40, true), theirs (juce::Image::ARGB, 50, 40, true);
+            for (auto* canvas : {&ours, &theirs})
+                canvas->clear (canvas->getBounds(), juce::Colour (0xff336699));
+            {
+                juce::Graphics g (ours);
+                draw (g, frame);
+            }
+            {
+                juce::Graphics g (theirs);
+                draw (g, juceImage);
+            }
+            EXPECT_TRUE (samePixels (ours, theirs));
+        }
     }
 }
 
@@ -458,6 +526,39 @@ TEST (BoxThreads, PreloadReleaseAndDestructionTogether)
                 box->releaseUnusedFrames();
         }
         box.reset();
+    }
+}
+
+// Requests for a frame that is being decoded wait for that decode: every thread, the preload
+// thread among them, is handed one image (ThreadSanitizer).
+TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = makeNumberedBox (folder, 4, 512);
+    for (int round = 0; round < 6; ++round)
+    {
+        Box box (file);
+        constexpr int numThreads = 4;
+        std::array<const juce::ImagePixelData*, numThreads> seen{};
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < numThreads; ++t)
+            threads.emplace_back (
+                [&, t]
+                {
+                    ++ready;
+                    while (ready.load() < numThreads + 1)
+                        std::this_thread::yield();
+                    seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData();
+                });
+        box.preloadFrames (Box::PreloadFrames::immediately);
+        ++ready;
+        for (auto& thread : threads)
+            thread.join();
+        const auto* first = box.getNumberedFrame (0).getImage().getPixelData();
+        ASSERT_NE (first, nullptr);
+        for (const auto* s : seen)
+            EXPECT_EQ (s, first) << round;
     }
 }
 
