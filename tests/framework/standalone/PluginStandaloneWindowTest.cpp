@@ -428,7 +428,7 @@ TEST (StandaloneWindowPlacement, PositionsAreKeptOrMovedIntoTheDisplaysBoundingB
         EXPECT_EQ (zq::PluginStandaloneWindow::placeWithinUserAreas (c.wanted, twoDisplays), c.expected)
             << c.name;
 }
-// Last in the program: asking the application to quit stops the message loop for good.
+// After the others: asking the application to quit stops the message loop for good.
 class StandaloneWindowWithoutProcessor : public StandaloneWindowTest
 {
 };
