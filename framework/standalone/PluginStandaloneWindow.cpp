@@ -125,14 +125,17 @@ void PluginStandaloneWindow::endModalStates_()
     auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
     if (modal == nullptr)
         return;
-    // The manager takes its pending work as a private base: reached by a C-style cast.
+    // The manager takes its pending work as a private base: reached by a C-style cast. Its work
+    // is run whether or not it is marked pending: once the quit is posted, JUCE posts no message
+    // and drops the mark at once.
     auto& pending = *(juce::AsyncUpdater*)modal;
     constexpr int maximumPasses = 8; // a callback may open one more, which the next pass ends
     for (int pass = 0; pass < maximumPasses; ++pass)
     {
         const bool menus = juce::PopupMenu::dismissAllActiveMenus();
         const bool others = modal->cancelAllModalComponents();
-        pending.handleUpdateNowIfNeeded();
+        pending.cancelPendingUpdate();
+        pending.handleAsyncUpdate();
         if (!menus && !others)
             break;
     }

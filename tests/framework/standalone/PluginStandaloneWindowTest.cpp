@@ -390,6 +390,62 @@ TEST_F (StandaloneWindowTest, AnEditorsAudioSettingsOpenTheDialogOfTheWindowHold
 // the dispatch loop has ended, then JUCE's shutdown deletes the modal manager with whatever it
 // still holds, and the looks go. Each open window must have ended, its callback run, before
 // the main window's device manager, editor and looks go.
+TEST_F (StandaloneWindowTest, SelectorHeightFollowsItsChildren)
+{
+    juce::AudioDeviceManager manager;
+    zq::SmartAudioDeviceSelector selector (manager, 1, 2, 1, 2, true, false, false, false);
+    selector.setSize (500, 450);
+    selector.fitHeightToChildren();
+
+    int bottom = 0;
+    for (auto* child : selector.getChildren())
+        bottom = juce::jmax (bottom, child->getBottom());
+    EXPECT_EQ (selector.getWidth(), 500);
+    EXPECT_GE (selector.getHeight(), bottom);
+    EXPECT_LE (selector.getHeight(), bottom + 100);
+}
+
+TEST (StandaloneWindowPlacement, PositionsAreKeptOrMovedIntoTheDisplaysBoundingBox)
+{
+    juce::Array<Rect> twoDisplays;
+    twoDisplays.add (Rect (0, 0, 1000, 800), Rect (1000, 0, 1000, 1200));
+    struct Case
+    {
+        const char* name;
+        Rect wanted;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"inside one display", {100, 100, 300, 200}, {100, 100, 300, 200}},
+        {"across both displays", {900, 100, 300, 200}, {900, 100, 300, 200}},
+        {"on a display no longer attached", {2500, 300, 300, 200}, {1700, 300, 300, 200}},
+        {"above and left", {-400, -50, 300, 200}, {0, 0, 300, 200}},
+        // Outside the displays but inside their bounding box: already within the box, so kept.
+        {"in the gap below the smaller display", {100, 900, 300, 200}, {100, 900, 300, 200}},
+        {"larger than the box keeps its left and top", {50, 50, 2500, 1500}, {0, 0, 2500, 1500}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (zq::PluginStandaloneWindow::placeWithinUserAreas (c.wanted, twoDisplays), c.expected)
+            << c.name;
+}
+// After the others: asking the application to quit stops the message loop for good.
+class StandaloneWindowWithoutProcessor : public StandaloneWindowTest
+{
+};
+
+TEST_F (StandaloneWindowWithoutProcessor, QuitsAndBuildsNothing)
+{
+    fakeproduct::nextProcessor = [] { return std::unique_ptr<juce::AudioProcessor>(); };
+    auto window = openWindow();
+    EXPECT_EQ (window->getProcessor(), nullptr);
+    EXPECT_EQ (window->getDeviceManager(), nullptr);
+    EXPECT_EQ (window->getContentComponent(), nullptr);
+    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
+    window.reset();
+    EXPECT_FALSE (zq::PluginStandaloneWindow::getSettingsFile().exists());
+}
+
+// After the others: a posted quit stays for the rest of the program.
 TEST_F (StandaloneWindowTest, QuittingWithAWindowOpenEndsItFirst)
 {
     struct Open
@@ -454,6 +510,9 @@ TEST_F (StandaloneWindowTest, QuittingWithAWindowOpenEndsItFirst)
         c.open (*window, open);
         ASSERT_GT (juce::Component::getNumCurrentlyModalComponents(), 0);
 
+        // As the application quits: from then on JUCE posts no message, not even the modal
+        // manager's own.
+        juce::JUCEApplicationBase::quit();
         window.reset();
         EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), before)
@@ -466,60 +525,5 @@ TEST_F (StandaloneWindowTest, QuittingWithAWindowOpenEndsItFirst)
         juce::ModalComponentManager::deleteInstance();
         open.chooser.reset();
     }
-}
-
-TEST_F (StandaloneWindowTest, SelectorHeightFollowsItsChildren)
-{
-    juce::AudioDeviceManager manager;
-    zq::SmartAudioDeviceSelector selector (manager, 1, 2, 1, 2, true, false, false, false);
-    selector.setSize (500, 450);
-    selector.fitHeightToChildren();
-
-    int bottom = 0;
-    for (auto* child : selector.getChildren())
-        bottom = juce::jmax (bottom, child->getBottom());
-    EXPECT_EQ (selector.getWidth(), 500);
-    EXPECT_GE (selector.getHeight(), bottom);
-    EXPECT_LE (selector.getHeight(), bottom + 100);
-}
-
-TEST (StandaloneWindowPlacement, PositionsAreKeptOrMovedIntoTheDisplaysBoundingBox)
-{
-    juce::Array<Rect> twoDisplays;
-    twoDisplays.add (Rect (0, 0, 1000, 800), Rect (1000, 0, 1000, 1200));
-    struct Case
-    {
-        const char* name;
-        Rect wanted;
-        Rect expected;
-    };
-    const Case cases[] = {
-        {"inside one display", {100, 100, 300, 200}, {100, 100, 300, 200}},
-        {"across both displays", {900, 100, 300, 200}, {900, 100, 300, 200}},
-        {"on a display no longer attached", {2500, 300, 300, 200}, {1700, 300, 300, 200}},
-        {"above and left", {-400, -50, 300, 200}, {0, 0, 300, 200}},
-        // Outside the displays but inside their bounding box: already within the box, so kept.
-        {"in the gap below the smaller display", {100, 900, 300, 200}, {100, 900, 300, 200}},
-        {"larger than the box keeps its left and top", {50, 50, 2500, 1500}, {0, 0, 2500, 1500}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (zq::PluginStandaloneWindow::placeWithinUserAreas (c.wanted, twoDisplays), c.expected)
-            << c.name;
-}
-// Last in the program: asking the application to quit stops the message loop for good.
-class StandaloneWindowWithoutProcessor : public StandaloneWindowTest
-{
-};
-
-TEST_F (StandaloneWindowWithoutProcessor, QuitsAndBuildsNothing)
-{
-    fakeproduct::nextProcessor = [] { return std::unique_ptr<juce::AudioProcessor>(); };
-    auto window = openWindow();
-    EXPECT_EQ (window->getProcessor(), nullptr);
-    EXPECT_EQ (window->getDeviceManager(), nullptr);
-    EXPECT_EQ (window->getContentComponent(), nullptr);
-    EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
-    window.reset();
-    EXPECT_FALSE (zq::PluginStandaloneWindow::getSettingsFile().exists());
 }
 } // namespace
