@@ -66,7 +66,7 @@ void openAudioSettingsOfWindowHolding (juce::Component& inside, juce::Component*
 } // namespace
 
 PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
-    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, false)
+    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
     , dialogColour (backgroundColour)
 {
     AudioSettingsOpener::set (&openAudioSettingsOfWindowHolding);
@@ -103,10 +103,6 @@ PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce:
 
     setContentOwned (processor->createEditorIfNeeded(), true);
     restorePosition_();
-    // On the desktop only now, at the editor's size: a window there already would be shown at once
-    // by the native title bar's recreation, blank and at its 128x128 minimum, for as long as the
-    // audio device and the editor take to start.
-    addToDesktop();
 }
 
 PluginStandaloneWindow::~PluginStandaloneWindow()
