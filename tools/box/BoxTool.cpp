@@ -91,15 +91,20 @@ int makeBox (const Options& options)
         std::cerr << "no sources in " << options.sources.getFullPathName() << "\n";
         return 1;
     }
+    // The entries' bytes stay here until the archive is written: a stream copying an empty block
+    // would hand memcpy a null pointer.
+    std::vector<juce::MemoryBlock> contents (entries.size());
+    size_t index = 0;
     for (const auto& [path, file] : entries)
     {
-        juce::MemoryBlock bytes;
+        auto& bytes = contents[index++];
         if (!file.loadFileAsData (bytes))
         {
             std::cerr << "cannot read " << file.getFullPathName() << "\n";
             return 1;
         }
-        builder.addEntry (new juce::MemoryInputStream (bytes, true), 9, path, entryTime);
+        builder.addEntry (new juce::MemoryInputStream (bytes.getData(), bytes.getSize(), false), 9, path,
+                          entryTime);
     }
 
     juce::MemoryOutputStream archive;
