@@ -71,7 +71,7 @@ std::unique_ptr<juce::XmlElement> Parameter::createXml() const
 
 juce::String Parameter::loadXml (const juce::XmlElement& element)
 {
-    if (!element.hasTagName (parameterTag.toString()))
+    if (element.getTagName() != parameterTag.toString())
         return "wrong parameter tag";
 
     const auto storedName = element.getStringAttribute (nameAttribute);

@@ -13,7 +13,7 @@ bool isDamagedXmlFile (const juce::File& file, const juce::String& rootTag)
         return true;
     juce::String error;
     const auto xml = OutsideXml::readFile (file, error);
-    return xml == nullptr || !xml->hasTagName (rootTag);
+    return xml == nullptr || xml->getTagName() != rootTag;
 }
 
 juce::File setAsideDamagedXmlFile (const juce::File& file, const juce::String& rootTag)

@@ -120,7 +120,7 @@ std::unique_ptr<juce::XmlElement> PresetManager::exportBank (juce::int64 bankId,
 bool PresetManager::validatePresetXml (const juce::XmlElement* element) const
 {
     return element != nullptr && readInt (*element, "manager_format_version", 0) < 2 &&
-           element->hasTagName ("preset") && element->hasAttribute ("name") &&
+           (element->getTagName() == "preset") && element->hasAttribute ("name") &&
            element->hasAttribute ("flag") && element->hasAttribute ("product_name") &&
            element->getStringAttribute ("product_name") == productName;
 }
@@ -128,7 +128,7 @@ bool PresetManager::validatePresetXml (const juce::XmlElement* element) const
 bool PresetManager::validateBankXml (const juce::XmlElement* element) const
 {
     return element != nullptr && readInt (*element, "manager_format_version", 0) < 2 &&
-           element->hasTagName ("bank") && element->hasAttribute ("name") &&
+           (element->getTagName() == "bank") && element->hasAttribute ("name") &&
            element->hasAttribute ("product_name") &&
            element->getStringAttribute ("product_name") == productName;
 }
@@ -172,7 +172,7 @@ std::optional<BankData> PresetManager::parseBankXml (std::unique_ptr<juce::XmlEl
     {
         element->removeChildElement (first, false);
         std::unique_ptr<juce::XmlElement> child (first);
-        if (!child->hasTagName ("preset") || !child->hasAttribute ("index"))
+        if (child->getTagName() != "preset" || !child->hasAttribute ("index"))
             continue;
 
         const auto index = readInt (*child, "index", -1);

@@ -28,7 +28,7 @@ const char* const presetPattern = "*.qkp";
 bool acceptsAllIndexes (const juce::XmlElement& bank)
 {
     for (auto* child : bank.getChildIterator())
-        if (child->hasTagName ("preset") && child->hasAttribute ("index") &&
+        if ((child->getTagName() == "preset") && child->hasAttribute ("index") &&
             child->getStringAttribute ("index").trim().getLargeIntValue() >=
                 PresetManager::maxImportedPresetsPerBank)
             return false;

@@ -129,7 +129,7 @@ juce::String Setup::loadXml (const juce::XmlElement* element, int kind)
     if (element == nullptr)
         return "The preset seems to be malformed";
 
-    if (!element->hasTagName (setupTag.toString()))
+    if (element->getTagName() != setupTag.toString())
         return "Wrong tag: " + quoted (setupTag.toString()) + " expected, got " +
                quoted (element->getTagName()) + " instead";
 
