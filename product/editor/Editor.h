@@ -16,6 +16,7 @@
 #include "product/editor/AssetCatalogue.h"
 #include "product/editor/MeterAnimation.h"
 #include "product/editor/PanelLayout.h"
+#include "product/editor/ReelAnimation.h"
 
 #include <array>
 #include <memory>

@@ -30,7 +30,6 @@ constexpr Point t88Points[] = {{-20, 91}, {-10, 109}, {-7, 125}, {-5, 143}, {-3,
 constexpr Table tables[] = {{tapePoints, 10}, {n80Points, 11}, {s4000Points, 10}, {t88Points, 9}};
 
 constexpr int lowestFrame = 36, highestFrame = 256;
-constexpr uint32_t activeGraceMs = 1500, msPerReelFrame = 50;
 
 // Rounds to the nearest integer, a half to the even neighbour (as the FPU does by default).
 int roundHalfToEven (float value) noexcept
@@ -68,37 +67,5 @@ int needleFrameFor (int table, float levelDb) noexcept
         return lowestFrame;
     const int rounded = roundHalfToEven (frame);
     return rounded < lowestFrame ? lowestFrame : (rounded > highestFrame ? highestFrame : rounded);
-}
-
-bool reelsShouldTurn (bool tapeRunning, int animationMode, bool windowActive, uint32_t approximateNow,
-                      uint32_t& lastActiveTime) noexcept
-{
-    if (!tapeRunning || animationMode == 0)
-        return false;
-    if (animationMode != 1)
-        return true;
-    if (windowActive)
-        lastActiveTime = approximateNow;
-    return approximateNow - lastActiveTime <= activeGraceMs;
-}
-
-void ReelAnimation::tick (bool shouldTurn, uint32_t now, Reel& left, Reel& right) noexcept
-{
-    if (running)
-    {
-        const auto steps = static_cast<int64_t> ((now - startTime) / msPerReelFrame);
-        if (left.numFrames > 0)
-            left.frame = static_cast<int> ((leftStartFrame + steps) % left.numFrames);
-        if (right.numFrames > 0)
-            right.frame = static_cast<int> ((rightStartFrame + steps) % right.numFrames);
-        running = shouldTurn;
-    }
-    else if (shouldTurn)
-    {
-        running = true;
-        startTime = now;
-        leftStartFrame = left.frame;
-        rightStartFrame = right.frame;
-    }
 }
 } // namespace desk

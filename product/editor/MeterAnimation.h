@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
-// The editor's moving parts, apart from the widgets they move: the needle tables that map a
-// meter level to a needle frame, and the reels' start-and-stop rule. Message thread.
+// The meters' needles, apart from the sprites they move: the needle tables that map a meter
+// level to a needle frame. Message thread.
 namespace desk
 {
 /** Needle tables, one per meter design. */
@@ -18,35 +16,4 @@ enum class NeedleTable : int
 /** The needle frame for a level in dB: piecewise linear through the table's points (the end
     segments extrapolate), rounded half to even, limited to 36..256. */
 int needleFrameFor (int table, float levelDb) noexcept;
-
-/** Whether the reels may turn this tick. Mode 0 never; mode 1 while the window is active and
-    for 1.5 s after (lastActiveTime is kept here, in the approximate millisecond counter); any
-    other mode whenever the tape runs. Counter arithmetic is unsigned, so it holds across the
-    counter's wrap. */
-bool reelsShouldTurn (bool tapeRunning, int animationMode, bool windowActive, uint32_t approximateNow,
-                      uint32_t& lastActiveTime) noexcept;
-
-/** The reels' animation: one frame every 50 ms from where they stood, each reel wrapping at its
-    own frame count. The first tick that may turn only records the start. The running state is
-    its own flag and the elapsed time is an unsigned difference, so the reels turn at any uptime
-    of the millisecond counter. */
-class ReelAnimation
-{
-public:
-    struct Reel
-    {
-        int frame = 0;     // the frame shown now
-        int numFrames = 0; // the box's frame count
-    };
-
-    /** Advances both reels for a tick at `now` (millisecond counter). */
-    void tick (bool shouldTurn, uint32_t now, Reel& left, Reel& right) noexcept;
-
-    bool isRunning() const noexcept { return running; }
-
-private:
-    bool running = false;
-    uint32_t startTime = 0;
-    int leftStartFrame = -1, rightStartFrame = -1;
-};
 } // namespace desk
