@@ -3,6 +3,8 @@
 // The frames of the desk's asset boxes, each drawn into a canvas of its frame's size.
 #include "tools/art/Draw.h"
 
+#include <vector>
+
 namespace art
 {
 enum class Console
@@ -52,6 +54,22 @@ void drawModelButton (Canvas& c, Console console, ButtonState state);
 
 /** The needle's angle in degrees at a needle frame. */
 float needleAngle (MeterDesign design, float frame);
+
+/** A mark printed on a meter's scale, at the needle position its level has in the design's
+    needle table. */
+struct ScaleMark
+{
+    enum class Kind
+    {
+        tick,  // a whole dB between the table's points, unlabelled
+        point, // one of the table's points, labelled with its dB
+        zero   // 0 dB where the table has no point, unlabelled
+    };
+    float db, frame;
+    Kind kind;
+};
+/** A face's marks in the order they are printed. */
+std::vector<ScaleMark> scaleMarks (MeterDesign design);
 void drawMeterFace (Canvas& c, MeterDesign design, int needleOffset, const char* label, bool lit);
 void drawNeedle (Canvas& c, MeterDesign design, int frame);
 void drawReel (Canvas& c, bool left, int frame, int frames);

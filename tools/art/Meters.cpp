@@ -1,53 +1,27 @@
+#include "product/editor/NeedleTables.h"
 #include "tools/art/Art.h"
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 namespace art
 {
 namespace
 {
-using Table = std::vector<std::pair<float, float>>; // (dB, needle frame)
-
-// The editor's level-to-frame tables: the scales are printed where those frames point.
-const Table& tableOf (MeterDesign d)
+desk::NeedleTable tableOf (MeterDesign d)
 {
-    static const Table tables[4] = {
-        {{-20, 63},
-         {-10, 80},
-         {-7, 99},
-         {-5, 115},
-         {-3, 140},
-         {-1, 171},
-         {0, 190},
-         {1, 211},
-         {2, 234},
-         {3, 256}},
-        {{-20, 61},
-         {-10, 82},
-         {-7, 100},
-         {-5, 117},
-         {-3, 140},
-         {-2, 153},
-         {-1, 169},
-         {0, 186},
-         {1, 204},
-         {2, 226},
-         {3, 249}},
-        {{-20, 62},
-         {-10, 78},
-         {-7, 96},
-         {-5, 113},
-         {-3, 139},
-         {-1, 172},
-         {0, 191},
-         {1, 213},
-         {2, 235},
-         {3, 256}},
-        {{-20, 91}, {-10, 109}, {-7, 125}, {-5, 143}, {-3, 167}, {-1, 191}, {1, 212}, {3, 230}, {5, 247}},
-    };
-    return tables[static_cast<int> (d)];
+    switch (d)
+    {
+        case MeterDesign::tape:
+            return desk::NeedleTable::tape;
+        case MeterDesign::n80:
+            return desk::NeedleTable::n80;
+        case MeterDesign::s4000:
+            return desk::NeedleTable::s4000;
+        case MeterDesign::t88:
+            return desk::NeedleTable::t88;
+    }
+    return desk::NeedleTable::tape;
 }
 
 struct MeterGeometry
@@ -71,22 +45,6 @@ MeterGeometry geometryOf (MeterDesign d)
     return {};
 }
 
-// The tables' interpolation without rounding or limits, for printing marks between points.
-float frameForDb (const Table& t, float x)
-{
-    const int n = static_cast<int> (t.size());
-    int i = 0;
-    for (int j = n - 2; j >= 0; --j)
-        if (x > t[static_cast<size_t> (j)].first)
-        {
-            i = j;
-            break;
-        }
-    const auto [d0, f0] = t[static_cast<size_t> (i)];
-    const auto [d1, f1] = t[static_cast<size_t> (i + 1)];
-    return f0 + (f1 - f0) * (x - d0) / (d1 - d0);
-}
-
 juce::Path arcPath (float cx, float cy, float r, float fromDegrees, float toDegrees)
 {
     juce::Path p;
@@ -98,10 +56,36 @@ juce::Path arcPath (float cx, float cy, float r, float fromDegrees, float toDegr
 
 float needleAngle (MeterDesign design, float frame)
 {
-    const auto& t = tableOf (design);
-    const float fa = t.front().second, fb = t.back().second;
+    const auto t = desk::getNeedlePoints (tableOf (design));
+    const float fa = t.front().frame, fb = t.back().frame;
     const float fc = (fa + fb) / 2.0f;
     return (frame - fc) * geometryOf (design).swing / (fb - fc);
+}
+
+std::vector<ScaleMark> scaleMarks (MeterDesign design)
+{
+    const auto table = tableOf (design);
+    const auto t = desk::getNeedlePoints (table);
+    std::vector<ScaleMark> marks;
+    // Whole dB between the points, from -15 up, unlabelled.
+    for (int d = -15; d <= static_cast<int> (t.back().db); ++d)
+    {
+        const bool onTable =
+            std::any_of (t.begin(), t.end(), [d] (const auto& p) { return static_cast<int> (p.db) == d; });
+        if (onTable || d == 0 || (d < -10 && d != -15))
+            continue;
+        const auto db = static_cast<float> (d);
+        marks.push_back ({db, desk::needlePosition (table, db), ScaleMark::Kind::tick});
+    }
+    bool zeroOnTable = false;
+    for (const auto& p : t)
+    {
+        marks.push_back ({p.db, p.frame, ScaleMark::Kind::point});
+        zeroOnTable = zeroOnTable || p.db == 0;
+    }
+    if (!zeroOnTable) // the T88's: an unlabelled 0 dB mark between -1 and +1
+        marks.push_back ({0, desk::needlePosition (table, 0), ScaleMark::Kind::zero});
+    return marks;
 }
 
 void drawMeterFace (Canvas& c, MeterDesign design, int needleOffset, const char* label, bool lit)
@@ -126,39 +110,32 @@ void drawMeterFace (Canvas& c, MeterDesign design, int needleOffset, const char*
 
     const auto ink = lit ? hex ("#1d1a16") : hex ("#2a2620");
     const auto red = lit ? hex ("#c4261d") : hex ("#8e2a20");
-    const auto& t = tableOf (design);
-    const float aFirst = needleAngle (design, t.front().second),
-                aLast = needleAngle (design, t.back().second);
-    const float a0 = needleAngle (design, frameForDb (t, 0));
+    const auto t = desk::getNeedlePoints (tableOf (design));
+    const float aFirst = needleAngle (design, t.front().frame), aLast = needleAngle (design, t.back().frame);
+    const float a0 = needleAngle (design, desk::needlePosition (tableOf (design), 0));
     stroke (c, arcPath (px, py, Rs, aFirst, a0), 0.8f, ink);
     stroke (c, arcPath (px, py, Rs + 1.6f, a0, aLast), 3.2f, red);
 
-    for (int d = -15; d <= static_cast<int> (t.back().first); ++d)
-    {
-        const bool onTable =
-            std::any_of (t.begin(), t.end(), [d] (const auto& p) { return static_cast<int> (p.first) == d; });
-        if (onTable || d == 0 || (d < -10 && d != -15))
-            continue;
-        const float a = needleAngle (design, frameForDb (t, static_cast<float> (d)));
-        line (c, pol (px, py, Rs, a), pol (px, py, Rs + 3.6f, a), 0.7f, d > 0 ? red : ink);
-    }
     TextStyle labelStyle;
     labelStyle.size = m.labelSize;
-    for (const auto& [db, frame] : t)
+    for (const auto& mark : scaleMarks (design))
     {
-        const float a = needleAngle (design, frame);
-        const bool zero = db == 0;
+        const float a = needleAngle (design, mark.frame);
+        const auto colour = mark.db > 0 ? red : ink;
+        if (mark.kind == ScaleMark::Kind::tick)
+        {
+            line (c, pol (px, py, Rs, a), pol (px, py, Rs + 3.6f, a), 0.7f, colour);
+            continue;
+        }
+        const bool zero = mark.db == 0;
         line (c, pol (px, py, Rs - (zero ? 1.5f : 0), a), pol (px, py, Rs + 6.5f, a), zero ? 1.6f : 1.1f,
-              db > 0 ? red : ink);
+              colour);
+        if (mark.kind == ScaleMark::Kind::zero)
+            continue;
         const auto at = pol (px, py, Rs + 12, a);
         labelStyle.font = zero ? FontKind::bold : FontKind::semi;
-        labelStyle.colour = db > 0 ? red : ink;
-        text (c, juce::String (static_cast<int> (std::abs (db))), at.x, at.y, labelStyle);
-    }
-    if (design == MeterDesign::t88) // no 0 dB point in its table: an unlabelled mark between -1 and +1
-    {
-        const float a = needleAngle (design, 201.5f);
-        line (c, pol (px, py, Rs - 1.5f, a), pol (px, py, Rs + 6.5f, a), 1.6f, ink);
+        labelStyle.colour = colour;
+        text (c, juce::String (static_cast<int> (std::abs (mark.db))), at.x, at.y, labelStyle);
     }
     TextStyle sign;
     sign.font = FontKind::bold;
@@ -201,7 +178,7 @@ void drawNeedle (Canvas& c, MeterDesign design, int frame)
 {
     const auto m = geometryOf (design);
     const float W = c.width, H = c.height, px = W / 2, py = m.pivotY, Rs = m.scaleRadius, Rh = m.hoodRadius;
-    const float a = needleAngle (design, static_cast<float> (juce::jmax (36, frame)));
+    const float a = needleAngle (design, static_cast<float> (juce::jmax (desk::lowestNeedleFrame, frame)));
     const auto turn =
         juce::AffineTransform::rotation (a * juce::MathConstants<float>::pi / 180.0f).translated (px, py);
     const float length = Rs + 9;
