@@ -1,6 +1,7 @@
 #pragma once
 
 // The frames of the desk's asset boxes, each drawn into a canvas of its frame's size.
+#include "product/editor/PanelLayout.h"
 #include "tools/art/Draw.h"
 
 #include <vector>
@@ -74,8 +75,12 @@ void drawMeterFace (Canvas& c, MeterDesign design, int needleOffset, const char*
 void drawNeedle (Canvas& c, MeterDesign design, int frame);
 void drawReel (Canvas& c, bool left, int frame, int frames);
 
+/** The panels' print: every mark around a widget is placed from the widget's layout row (the
+    overloads without rows use the panel's own). */
 void drawConsoleBackground (Canvas& c, Console console);
+void drawConsoleBackground (Canvas& c, Console console, desk::PanelWidgets rows);
 void drawTapeBackground (Canvas& c);
+void drawTapeBackground (Canvas& c, desk::PanelWidgets rows);
 /** The scribble's tape: 0 start, 1 middle, 2 end. */
 void drawScribbleTape (Canvas& c, int part);
 } // namespace art

@@ -432,6 +432,12 @@ bool loadFonts (const juce::File& openSans, const juce::File& cabinBold)
     return true;
 }
 
+void unloadFonts()
+{
+    for (auto& face : typefaces())
+        face = nullptr;
+}
+
 juce::Typeface::Ptr getTypeface (FontKind kind)
 {
     return typefaces()[static_cast<size_t> (kind)];

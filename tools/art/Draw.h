@@ -106,5 +106,7 @@ void text (Canvas& c, const juce::String& s, float x, float y, const TextStyle& 
 
 /** The art's fonts, loaded once before any drawing (any thread may draw afterwards). */
 bool loadFonts (const juce::File& openSansFolder, const juce::File& cabinBold);
+/** Lets the fonts go, before JUCE shuts down. */
+void unloadFonts();
 juce::Typeface::Ptr getTypeface (FontKind kind);
 } // namespace art

@@ -1,6 +1,8 @@
 #include "tools/art/Art.h"
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
 
 namespace art
 {
@@ -50,29 +52,38 @@ struct Rect
     float x, y, w, h;
 };
 
-// Widget places on a console panel (panel coordinates), for the print around them.
-Rect trimOf (Console c)
+// A widget's place in its panel's layout rows (panel coordinates), for the print around it.
+Rect placeOf (desk::PanelWidgets rows, const char* name)
 {
-    return c == Console::t88 ? Rect{43, 268, 61, 57} : Rect{37, 259, 75, 76};
-}
-Rect meterOf (Console c, bool input)
-{
-    if (c == Console::n80)
-        return input ? Rect{9, 81, 133, 64} : Rect{755, 81, 133, 64};
-    return input ? Rect{6, 75, 140, 76} : Rect{755, 75, 140, 76};
-}
-Rect faderOf (Console c)
-{
-    return c == Console::n80 ? Rect{804, 179, 39, 241} : Rect{805, 179, 39, 242};
+    for (const auto& row : rows)
+        if (std::strcmp (row.name, name) == 0)
+            return {static_cast<float> (row.bounds.x), static_cast<float> (row.bounds.y),
+                    static_cast<float> (row.bounds.width), static_cast<float> (row.bounds.height)};
+    throw std::logic_error (std::string ("no layout row \"") + name + "\"");
 }
 
-// Where the fader's grab line sits at a level (no level: off). Linear in dB from -24 (off) to +6.
-float faderY (Console c, std::optional<float> db)
+juce::Point<float> centreOf (Rect r)
 {
-    const auto f = faderOf (c);
-    const float travel = f.h - 48;
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// The radio keys' places, in row order: each key sits in a printed well.
+std::vector<Rect> radioPlaces (desk::PanelWidgets rows)
+{
+    std::vector<Rect> places;
+    for (const auto& row : rows)
+        if (row.look == desk::Look::radio)
+            places.push_back (placeOf (rows, row.name));
+    return places;
+}
+
+// Where the fader's grab line sits at a level (no level: off). Linear in dB from -24 (off) to +6
+// over the travel the thumb's centre has.
+float faderY (Rect f, std::optional<float> db)
+{
+    const float travel = f.h - desk::faderThumbHeight;
     const float n = db.has_value() ? (*db + 24) / 30.0f : 0.0f;
-    return f.y + 24 + (1 - n) * travel;
+    return f.y + desk::faderThumbHeight / 2 + (1 - n) * travel;
 }
 
 TextStyle style (FontKind font, float size, juce::Colour colour, float tracking = 0,
@@ -156,6 +167,14 @@ void bezel (Canvas& c, int kind, Rect r, float gap)
 
 void drawConsoleBackground (Canvas& c, Console console)
 {
+    drawConsoleBackground (c, console,
+                           desk::getPanelWidgets (console == Console::n80     ? desk::Panel::n80
+                                                  : console == Console::s4000 ? desk::Panel::s4000
+                                                                              : desk::Panel::t88));
+}
+
+void drawConsoleBackground (Canvas& c, Console console, desk::PanelWidgets rows)
+{
     const auto k = lookOf (console);
     const float W = 900, H = 520;
     juce::Path all;
@@ -205,20 +224,22 @@ void drawConsoleBackground (Canvas& c, Console console)
     text (c, "OUTPUT", 825, console == Console::n80 ? 62.0f : 60.0f,
           style (FontKind::semi, 7, ink, 2.0f, eng));
 
-    for (bool input : {true, false})
-        bezel (c, k.bezel, meterOf (console, input), k.bezelGap);
-    for (float x : {8.0f, 76.0f, 757.0f, 825.0f})
-        fill (c, roundedRect (x + 1.5f, 153.5f, 65, 25, 3.5f), Ba (0.35f));
+    for (const char* meter : {"inputMeter", "outputMeter"})
+        bezel (c, k.bezel, placeOf (rows, meter), k.bezelGap);
+    for (const auto& key : radioPlaces (rows))
+        fill (c, roundedRect (key.x + 1.5f, key.y + 1.5f, key.w - 3, key.h - 3, 3.5f), Ba (0.35f));
     if (console == Console::n80)
-    {
-        text (c, "VU", 45, 212, style (FontKind::semi, 6.2f, ink2, 1, eng));
-        text (c, "PPM", 110, 212, style (FontKind::semi, 6.2f, ink2, 1, eng));
-    }
+        for (const auto& [lamp, name] :
+             {std::pair<const char*, const char*>{"inputVuLed", "VU"}, {"inputPpmLed", "PPM"}})
+        {
+            const auto place = placeOf (rows, lamp);
+            text (c, name, centreOf (place).x, place.y + place.h + 6,
+                  style (FontKind::semi, 6.2f, ink2, 1, eng));
+        }
     engravedLine (c, 10, 140, console == Console::n80 ? 222.0f : 218.0f);
 
     // The input trim's scale: 13 ticks of 1 dB over the knob's travel.
-    const auto trim = trimOf (console);
-    const float cx = trim.x + trim.w / 2, cy = trim.y + trim.h / 2;
+    const auto [cx, cy] = centreOf (placeOf (rows, "inputTrim"));
     const bool big = console != Console::t88;
     knobScale (c, cx, cy, big ? 30.5f : 24.5f, big ? 36.0f : 29.5f, big ? 34.0f : 27.5f, big ? 43.5f : 36.5f,
                13, 3, {{0.0f, minus (-6)}, {0.25f, minus (-3)}, {0.5f, "0"}, {0.75f, "+3"}, {1.0f, "+6"}},
@@ -235,14 +256,13 @@ void drawConsoleBackground (Canvas& c, Console console)
                hex (k.screw[1]), hex (k.screw[2]));
 
     // The fader's slot and its scale.
-    const auto f = faderOf (console);
-    const float xc = f.x + f.w / 2, top = faderY (console, 6.0f), bottom = faderY (console, std::nullopt);
+    const auto f = placeOf (rows, "mixLevel");
+    const float xc = f.x + f.w / 2, top = faderY (f, 6.0f), bottom = faderY (f, std::nullopt);
     fill (c, roundedRect (xc - 4, top - 12, 8, bottom - top + 24, 4), Ba (0.5f));
     fill (c, roundedRect (xc - 2.5f, top - 10, 5, bottom - top + 20, 2.5f), hex ("#050505"));
     for (int d = 6; d >= -24; d -= 3)
     {
-        const float y =
-            faderY (console, d > -24 ? std::optional<float> (static_cast<float> (d)) : std::nullopt);
+        const float y = faderY (f, d > -24 ? std::optional<float> (static_cast<float> (d)) : std::nullopt);
         const bool major = d == 6 || d == 0 || d == -6 || d == -12 || d == -18 || d == -24;
         const float length = d == 0 ? 7.0f : major ? 5.5f : 3.5f;
         const float width = d == 0 ? 1.4f : 1.0f;
@@ -284,6 +304,11 @@ std::pair<juce::Point<float>, juce::Point<float>> internalTangent (Circle a, Cir
 
 void drawTapeBackground (Canvas& c)
 {
+    drawTapeBackground (c, desk::getPanelWidgets (desk::Panel::tape));
+}
+
+void drawTapeBackground (Canvas& c, desk::PanelWidgets rows)
+{
     const float W = 598, H = 520, deck = 284;
     juce::Path deckArea, lower;
     deckArea.addRectangle (0, 0, W, deck);
@@ -323,8 +348,9 @@ void drawTapeBackground (Canvas& c)
     }
     text (c, "COUNTER", 299, 176, style (FontKind::semi, 5.5f, deckInk2, 1.4f, {{Wa (0.6f), 0.5f, 0.7f}}));
 
-    const Circle packL{{152, 119.5f}, 80}, packR{{451, 119.5f}, 56}, rollL{{214, 242}, 9},
-        rollR{{385, 242}, 9};
+    // The packs of tape wound on the reels, round the reels' hubs.
+    const Circle packL{centreOf (placeOf (rows, "leftReel")), 80},
+        packR{centreOf (placeOf (rows, "rightReel")), 56}, rollL{{214, 242}, 9}, rollR{{385, 242}, 9};
     for (const auto& p : {packL, packR})
     {
         shadow (c, circle (p.centre.x, p.centre.y, 95), 3, 6, 6, 0.55f);
@@ -382,22 +408,26 @@ void drawTapeBackground (Canvas& c)
     text (c, "MORVIKET", 299, 271.5f, style (FontKind::logo, 10.5f, hex ("#d2d6da"), 2.4f));
 
     const auto ink = hex ("#ece9e2"), ink2 = hex ("#a7a59f");
-    const auto bezelPath = roundedRect (228, 318, 142, 78, 5);
+    const auto meter = placeOf (rows, "tapeMeter");
+    const float X = meter.x - 5, Y = meter.y - 5, Wd = meter.w + 10, Hd = meter.h + 10;
+    const auto bezelPath = roundedRect (X, Y, Wd, Hd, 5);
     shadow (c, bezelPath, 1.5f, 2.5f, 3, 0.6f);
-    fill (c, bezelPath, linear (0, 318, 0, 396, {{0, hex ("#44474c")}, {1, hex ("#0c0d0e")}}));
-    stroke (c, roundedRect (228.4f, 318.4f, 141.2f, 77.2f, 4.6f), 0.8f, Wa (0.2f));
+    fill (c, bezelPath, linear (0, Y, 0, Y + Hd, {{0, hex ("#44474c")}, {1, hex ("#0c0d0e")}}));
+    stroke (c, roundedRect (X + 0.4f, Y + 0.4f, Wd - 0.8f, Hd - 0.8f, 4.6f), 0.8f, Wa (0.2f));
     c.g.setColour (juce::Colours::black);
-    c.g.fillRect (juce::Rectangle<float> (232.5f, 322.5f, 133, 69));
-    for (const auto& [x, y] : {std::pair<float, float>{234, 293}, {299, 293}, {234, 401}, {299, 401}})
-        fill (c, roundedRect (x + 1, y + 0.5f, 63, 20, 2.5f), Ba (0.5f));
-    for (const auto& [cx, name] : {std::pair<float, const char*>{92, "REC LEVEL"}, {506, "PLAY LEVEL"}})
+    c.g.fillRect (juce::Rectangle<float> (meter.x - 0.5f, meter.y - 0.5f, meter.w + 1, meter.h + 1));
+    for (const auto& key : radioPlaces (rows))
+        fill (c, roundedRect (key.x + 1, key.y + 0.5f, key.w - 2, key.h - 2, 2.5f), Ba (0.5f));
+    for (const auto& [knob, name] :
+         {std::pair<const char*, const char*>{"recLevel", "REC LEVEL"}, {"playLevel", "PLAY LEVEL"}})
     {
+        const auto [cx, cy] = centreOf (placeOf (rows, knob));
         std::vector<std::pair<float, juce::String>> labels;
         for (int i = 0; i <= 8; ++i)
             labels.push_back ({static_cast<float> (i) / 8.0f, minus (-24 + 6 * i)});
-        knobScale (c, cx, 375, 34, 39.5f, 37, 47, 17, 2, labels, style (FontKind::semi, 6.8f, ink), ink);
-        text (c, "dB", cx, 415, style (FontKind::semi, 6, ink2));
-        text (c, name, cx, 303, style (FontKind::semi, 7.5f, ink, 1.6f));
+        knobScale (c, cx, cy, 34, 39.5f, 37, 47, 17, 2, labels, style (FontKind::semi, 6.8f, ink), ink);
+        text (c, "dB", cx, cy + 40, style (FontKind::semi, 6, ink2));
+        text (c, name, cx, cy - 72, style (FontKind::semi, 7.5f, ink, 1.6f));
     }
     const auto selectorScale = [&] (float cx, float cy, std::vector<std::pair<float, const char*>> items)
     {
@@ -408,22 +438,29 @@ void drawTapeBackground (Canvas& c)
             text (c, label, p.x, p.y, style (FontKind::semi, 6.8f, ink));
         }
     };
-    selectorScale (164.5f, 468.5f, {{-45.0f, "30"}, {0.0f, "15"}, {45.0f, "7.5"}});
-    text (c, juce::String ("TAPE SPEED ") + juce::String::charToString (0xb7) + " IPS", 164.5f, 512,
-          style (FontKind::semi, 6.8f, ink, 1.2f));
-    selectorScale (298.5f, 468.5f, {{-45.0f, "NORMAL"}, {45.0f, "OVER"}});
-    text (c, "BIAS", 298.5f, 512, style (FontKind::semi, 6.8f, ink, 1.2f));
+    const auto caption = [&] (juce::Point<float> knob, const juce::String& name)
+    { text (c, name, knob.x, knob.y + 43.5f, style (FontKind::semi, 6.8f, ink, 1.2f)); };
+    const auto speed = centreOf (placeOf (rows, "tapeSpeed"));
+    selectorScale (speed.x, speed.y, {{-45.0f, "30"}, {0.0f, "15"}, {45.0f, "7.5"}});
+    caption (speed, juce::String ("TAPE SPEED ") + juce::String::charToString (0xb7) + " IPS");
+    const auto bias = centreOf (placeOf (rows, "bias"));
+    selectorScale (bias.x, bias.y, {{-45.0f, "NORMAL"}, {45.0f, "OVER"}});
+    caption (bias, "BIAS");
     std::vector<std::pair<float, juce::String>> wow;
     for (int i = 0; i <= 5; ++i)
         wow.push_back ({static_cast<float> (i) / 5.0f, juce::String (i * 20)});
-    knobScale (c, 432.5f, 468.5f, 30, 35, 33, 40.5f, 11, 2, wow, style (FontKind::semi, 6.5f, ink), ink);
-    text (c, juce::String ("WOW & FLUTTER ") + juce::String::charToString (0xb7) + " %", 432.5f, 512,
-          style (FontKind::semi, 6.8f, ink, 1.2f));
-    text (c, "POWER", 88.5f, 444, style (FontKind::semi, 7, ink, 1.4f));
-    text (c, "ON", 40, 461, style (FontKind::semi, 6, ink2));
-    text (c, "OFF", 40, 487, style (FontKind::semi, 6, ink2));
-    text (c, "LINK", 188.5f, 337, style (FontKind::semi, 7, ink, 1.4f));
-    text (c, "LINK", 412.5f, 337, style (FontKind::semi, 7, ink, 1.4f));
+    const auto wowFlutter = centreOf (placeOf (rows, "wowFlutter"));
+    knobScale (c, wowFlutter.x, wowFlutter.y, 30, 35, 33, 40.5f, 11, 2, wow,
+               style (FontKind::semi, 6.5f, ink), ink);
+    caption (wowFlutter, juce::String ("WOW & FLUTTER ") + juce::String::charToString (0xb7) + " %");
+    const auto power = placeOf (rows, "tapePower");
+    text (c, "POWER", power.x + 38.5f, power.y - 8, style (FontKind::semi, 7, ink, 1.4f));
+    text (c, "ON", power.x - 10, power.y + 9, style (FontKind::semi, 6, ink2));
+    text (c, "OFF", power.x - 10, power.y + 35, style (FontKind::semi, 6, ink2));
+    const auto link = placeOf (rows, "linkLevels");
+    for (const char* linked : {"linkLevels", "linkLevelsLed"})
+        text (c, "LINK", centreOf (placeOf (rows, linked)).x, link.y - 8,
+              style (FontKind::semi, 7, ink, 1.4f));
     const float screws[8][2] = {{12, 12},  {586, 12},  {12, 270}, {586, 270},
                                 {12, 298}, {586, 298}, {12, 508}, {586, 508}};
     for (int i = 0; i < 8; ++i)
