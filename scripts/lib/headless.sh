@@ -71,15 +71,18 @@ headless_start_time() { # pid -> its start time (clock ticks since boot), nothin
 # still the same process, newest first: TERM, then KILL after the given seconds.
 headless_watchdog() { # script-pid script-start-time
   trap '' INT TERM HUP
-  local pids=() starts=() waits=() line status i
+  local pids=() starts=() waits=() line torn= status i
   while :; do
+    # A timeout can fall inside a line: read keeps what it had read, and the rest comes next.
     if IFS= read -r -t 0.2 line; then
+      line=$torn$line torn=
       set -- "$1" "$2" $line
       pids+=("$3") starts+=("$4") waits+=("$5")
       set -- "$1" "$2"
       continue
     else
       status=$?
+      torn+=$line
     fi
     [ "$status" -gt 128 ] || break # end of file: the script has gone
     [ "$(headless_start_time "$1")" = "$2" ] || break
