@@ -11,6 +11,7 @@
 #include "framework/ui/NewVersionAvailableComponent.h"
 #include "product/editor/EditorLooks.h"
 #include "product/engine/Core.h"
+#include "product/engine/ParameterIds.h"
 #include "product/engine/ProductPreferences.h"
 #include "product/engine/Setup.h"
 
@@ -68,7 +69,7 @@ class Editor::ConsoleSelector : public zq::SingleParameterWidgetCarer
 {
 public:
     ConsoleSelector (zq::PluginCore& core, Editor& e)
-        : SingleParameterWidgetCarer (core, {0, "console_model"})
+        : SingleParameterWidgetCarer (core, {0, desk::ids::consoleModel})
         , editor (e)
     {
     }
@@ -161,7 +162,7 @@ Editor::Editor (Core* core)
         for (const auto& row : desk::getPanelWidgets (desk::Panel::tape))
             addTapeWidget_ (row);
         tape.linker = std::make_unique<zq::CaredSlidersLinker>();
-        tape.linker->setLinkParameter (deskCore, {0, "link_tape_levels"});
+        tape.linker->setLinkParameter (deskCore, {0, desk::ids::linkTapeLevels});
         tape.linker->setLinkMode (3);
         if (tape.recLevel.carer != nullptr && tape.playLevel.carer != nullptr)
         {
@@ -600,8 +601,8 @@ void Editor::tickReels_ (uint32_t now, uint32_t approximateNow)
     if (tape.leftReel == nullptr || tape.rightReel == nullptr)
         return;
     auto* setup = deskCore.getSetup();
-    const bool tapeRunning = setup != nullptr && setup->getParameterBoolValue ({0, "tape_power"}) &&
-                             setup->getParameterBoolValue ({0, "power"}) &&
+    const bool tapeRunning = setup != nullptr && setup->getParameterBoolValue ({0, desk::ids::tapePower}) &&
+                             setup->getParameterBoolValue ({0, desk::ids::power}) &&
                              deskCore.hasProcessedWithin (processingWindowMs);
     const bool shouldTurn =
         desk::reelsShouldTurn (tapeRunning, wheelsAnimationMode(), zq::isEditorWindowActive (*this),
