@@ -3,6 +3,7 @@
 #include "family/QuibsAlertWindowLookAndFeel.h"
 #include "family/QuibsEditor.h"
 #include "family/QuibsPalette.h"
+#include "family/QuibsParameterIds.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "family/QuibsPresetAlerts.h"
 #include "family/QuibsToolbarLayout.h"
@@ -26,7 +27,8 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
     powerSwitch.setClickingTogglesState (true);
     powerSwitch.setLookAndFeel (&powerLookAndFeel);
     addAndMakeVisible (powerSwitch);
-    powerCarer = std::make_unique<zq::ParameterSwitchCarer> (core, zq::ParameterId ("power"), powerSwitch);
+    powerCarer = std::make_unique<zq::ParameterSwitchCarer> (core, zq::ParameterId (QuibsParameterIds::power),
+                                                             powerSwitch);
     powerCarer->update();
 
     if (auto* resources = zq::PluginResources::getInstance())

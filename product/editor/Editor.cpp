@@ -11,10 +11,15 @@
 #include "framework/ui/NewVersionAvailableComponent.h"
 #include "product/editor/EditorLooks.h"
 #include "product/engine/Core.h"
+#include "product/engine/ParameterIds.h"
 #include "product/engine/ProductPreferences.h"
 #include "product/engine/Setup.h"
 
 #include <atomic>
+#include <cstring>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace
 {
@@ -68,7 +73,7 @@ class Editor::ConsoleSelector : public zq::SingleParameterWidgetCarer
 {
 public:
     ConsoleSelector (zq::PluginCore& core, Editor& e)
-        : SingleParameterWidgetCarer (core, {0, "console_model"})
+        : SingleParameterWidgetCarer (core, {0, desk::ids::consoleModel})
         , editor (e)
     {
     }
@@ -133,8 +138,7 @@ Editor::Editor (Core* core)
         const auto& frame = backgrounds.getFrame (place.frameName);
         addBackgroundPanel_ (record.panel, record.background,
                              {0, toolbar->getBottom(), frame.getWidth(), frame.getHeight()}, frame);
-        for (const auto& row : desk::getPanelWidgets (which))
-            addConsoleWidget_ (record, row);
+        addPanelWidgets_ (record, *record.panel, which);
     };
     buildConsole (n80, desk::Panel::n80);
     buildConsole (s4000, desk::Panel::s4000);
@@ -143,13 +147,7 @@ Editor::Editor (Core* core)
     consoleSelector = std::make_unique<ConsoleSelector> (deskCore, *this);
     consoleSelector->update();
 
-    for (const auto& row : desk::getPanelWidgets (desk::Panel::common))
-    {
-        auto& pair = juce::String (row.name) == "micPre"      ? micPre
-                     : juce::String (row.name) == "tolerance" ? tolerance
-                                                              : consolePower;
-        addSwitch_ (*this, pair, row);
-    }
+    addPanelWidgets_ (*this, *this, desk::Panel::common);
 
     {
         const auto place = desk::getPanelBackground (desk::Panel::tape);
@@ -158,11 +156,10 @@ Editor::Editor (Core* core)
                              {place.bounds.x, toolbar->getBottom(), frame.getWidth(), frame.getHeight()},
                              frame);
         tape.panel->setVisible (true);
-        for (const auto& row : desk::getPanelWidgets (desk::Panel::tape))
-            addTapeWidget_ (row);
+        addPanelWidgets_ (tape, *tape.panel, desk::Panel::tape);
         tape.linker = std::make_unique<zq::CaredSlidersLinker>();
-        tape.linker->setLinkParameter (deskCore, {0, "link_tape_levels"});
-        tape.linker->setLinkMode (3);
+        tape.linker->setLinkParameter (deskCore, {0, desk::ids::linkTapeLevels});
+        tape.linker->setLinkMode (3); // the levels move opposite ways
         if (tape.recLevel.carer != nullptr && tape.playLevel.carer != nullptr)
         {
             tape.linker->addSliderCarer (*tape.recLevel.carer);
@@ -207,113 +204,176 @@ void Editor::addBackgroundPanel_ (std::unique_ptr<zq::PaintableComponent>& panel
     addChildComponent (*panel);
 }
 
-void Editor::addConsoleWidget_ (ConsolePanel& record, const desk::PanelWidget& row)
-{
-    auto& parent = *record.panel;
-    const juce::String name (row.name);
-    if (name == "inputTrim")
-        addKnob_ (parent, record.inputTrim, row);
-    else if (name == "mixLevel")
-        addFader_ (parent, record.mixLevel, row);
-    else if (name == "inputMeter")
-        addMeterFace_ (parent, record.inputMeter, row);
-    else if (name == "outputMeter")
-        addMeterFace_ (parent, record.outputMeter, row);
-    else if (name == "inputMeterNeedle")
-        addNeedle_ (record.inputMeter, row);
-    else if (name == "outputMeterNeedle")
-        addNeedle_ (record.outputMeter, row);
-    else if (name == "inputVu")
-        addRadioButton_ (parent, record.inputVu, row);
-    else if (name == "inputPpm")
-        addRadioButton_ (parent, record.inputPpm, row);
-    else if (name == "outputVu")
-        addRadioButton_ (parent, record.outputVu, row);
-    else if (name == "outputPpm")
-        addRadioButton_ (parent, record.outputPpm, row);
-    else if (name == "inputVuLed")
-        addSprite_ (parent, record.inputVuLed, row);
-    else if (name == "inputPpmLed")
-        addSprite_ (parent, record.inputPpmLed, row);
-    else if (name == "outputVuLed")
-        addSprite_ (parent, record.outputVuLed, row);
-    else if (name == "outputPpmLed")
-        addSprite_ (parent, record.outputPpmLed, row);
-    else if (name == "model")
-        addValueMenuButton_ (parent, record.model, row);
-    else
-        jassertfalse; // a layout row this editor does not know
-}
+//==============================================================================
+// Where each record keeps the widget of each of its rows, by the row's name; the field's type
+// must fit the row's kind.
+template <typename Record>
+using Member = std::variant<Editor::Knob Record::*, Editor::Radio Record::*, Editor::Switch Record::*,
+                            Editor::Sprite Record::*, Editor::ValueMenu Record::*, Editor::Meter Record::*,
+                            std::unique_ptr<zq::box::SpriteComponent> Record::*>;
 
-void Editor::addTapeWidget_ (const desk::PanelWidget& row)
+template <typename Record>
+struct Field
 {
-    auto& parent = *tape.panel;
-    const juce::String name (row.name);
-    if (name == "tapeMeter")
-        addMeterFace_ (parent, tape.tapeMeter, row);
-    else if (name == "tapeMeterNeedle")
-        addNeedle_ (tape.tapeMeter, row);
-    else if (name == "leftReel" || name == "rightReel")
+    const char* name;
+    Member<Record> member;
+};
+
+struct Editor::Fields
+{
+    template <typename Slot>
+    static Slot* find (ConsolePanel& record, const char* name)
     {
-        (name == "leftReel" ? tape.leftReel : tape.rightReel) = placed<zq::box::SpriteComponent> (
-            parent, row.bounds, desk::getAssetBox (row.box), zq::box::Box::PreloadFrames::afterFirstRequest);
+        return findIn<Slot> (record, console, name);
     }
-    else if (name == "recLevel")
-        addKnob_ (parent, tape.recLevel, row);
-    else if (name == "playLevel")
-        addKnob_ (parent, tape.playLevel, row);
-    else if (name == "tapeSpeed")
-        addKnob_ (parent, tape.tapeSpeed, row);
-    else if (name == "bias")
-        addKnob_ (parent, tape.bias, row);
-    else if (name == "wowFlutter")
-        addKnob_ (parent, tape.wowFlutter, row);
-    else if (name == "sourceInput")
-        addRadioButton_ (parent, tape.sourceInput, row);
-    else if (name == "sourceOutput")
-        addRadioButton_ (parent, tape.sourceOutput, row);
-    else if (name == "modeVu")
-        addRadioButton_ (parent, tape.modeVu, row);
-    else if (name == "modePpm")
-        addRadioButton_ (parent, tape.modePpm, row);
-    else if (name == "tapePower")
-        addSwitch_ (parent, tape.tapePower, row);
-    else if (name == "tapePowerLed")
-        addSprite_ (parent, tape.tapePowerLed, row);
-    else if (name == "linkLevels")
-        addSwitch_ (parent, tape.linkLevels, row);
-    else if (name == "linkLevelsLed")
-        addSprite_ (parent, tape.linkLevelsLed, row);
-    else
-        jassertfalse;
+    template <typename Slot>
+    static Slot* find (TapePanel& record, const char* name)
+    {
+        return findIn<Slot> (record, tapePanel, name);
+    }
+    template <typename Slot>
+    static Slot* find (Editor& record, const char* name)
+    {
+        return findIn<Slot> (record, common, name);
+    }
+
+private:
+    template <typename Slot, typename Record, size_t count>
+    static Slot* findIn (Record& record, const Field<Record> (&fields)[count], const char* name)
+    {
+        for (const auto& field : fields)
+            if (std::strcmp (field.name, name) == 0)
+                if (auto* member = std::get_if<Slot Record::*> (&field.member))
+                    return &(record.**member);
+        return nullptr;
+    }
+
+    using C = ConsolePanel;
+    using T = TapePanel;
+    static inline const Field<C> console[] = {
+        {"inputTrim", &C::inputTrim},
+        {"mixLevel", &C::mixLevel},
+        {"inputMeter", &C::inputMeter},
+        {"outputMeter", &C::outputMeter},
+        {"inputVu", &C::inputVu},
+        {"inputPpm", &C::inputPpm},
+        {"outputVu", &C::outputVu},
+        {"outputPpm", &C::outputPpm},
+        {"inputVuLed", &C::inputVuLed},
+        {"inputPpmLed", &C::inputPpmLed},
+        {"outputVuLed", &C::outputVuLed},
+        {"outputPpmLed", &C::outputPpmLed},
+        {"model", &C::model},
+    };
+    static inline const Field<T> tapePanel[] = {
+        {"recLevel", &T::recLevel},
+        {"playLevel", &T::playLevel},
+        {"tapeSpeed", &T::tapeSpeed},
+        {"bias", &T::bias},
+        {"wowFlutter", &T::wowFlutter},
+        {"tapePower", &T::tapePower},
+        {"tapePowerLed", &T::tapePowerLed},
+        {"linkLevels", &T::linkLevels},
+        {"linkLevelsLed", &T::linkLevelsLed},
+        {"sourceInput", &T::sourceInput},
+        {"sourceOutput", &T::sourceOutput},
+        {"modeVu", &T::modeVu},
+        {"modePpm", &T::modePpm},
+        {"tapeMeter", &T::tapeMeter},
+        {"leftReel", &T::leftReel},
+        {"rightReel", &T::rightReel},
+    };
+    static inline const Field<Editor> common[] = {
+        {"micPre", &Editor::micPre},
+        {"tolerance", &Editor::tolerance},
+        {"consolePower", &Editor::consolePower},
+    };
+};
+
+template <typename Record>
+void Editor::addPanelWidgets_ (Record& record, juce::Component& panel, desk::Panel which)
+{
+    // The widgets made so far, by row name: a row with a parent sits in the widget of that row.
+    std::vector<std::pair<const char*, juce::Component*>> made;
+    const auto parentOf = [&] (const desk::PanelWidget& row) -> juce::Component*
+    {
+        if (row.parent == nullptr)
+            return &panel;
+        for (const auto& [name, component] : made)
+            if (std::strcmp (name, row.parent) == 0)
+                return component;
+        return nullptr;
+    };
+    for (const auto& row : desk::getPanelWidgets (which))
+    {
+        auto* parent = parentOf (row);
+        auto* widget = parent != nullptr ? addWidget_ (record, *parent, row) : nullptr;
+        jassert (widget != nullptr); // a row without a field of its kind, or before its parent
+        made.emplace_back (row.name, widget);
+    }
 }
 
-void Editor::addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row)
+template <typename Record>
+juce::Component* Editor::addWidget_ (Record& record, juce::Component& parent, const desk::PanelWidget& row)
+{
+    const auto into = [&] (auto* slot, auto add) -> juce::Component*
+    { return slot != nullptr ? (this->*add) (parent, *slot, row) : nullptr; };
+    switch (row.look)
+    {
+        case desk::Look::knob:
+            return into (Fields::find<Knob> (record, row.name), &Editor::addKnob_);
+        case desk::Look::fader:
+            return into (Fields::find<Knob> (record, row.name), &Editor::addFader_);
+        case desk::Look::switchOnOff:
+        case desk::Look::switchUpDown:
+            return into (Fields::find<Switch> (record, row.name), &Editor::addSwitch_);
+        case desk::Look::radio:
+            return into (Fields::find<Radio> (record, row.name), &Editor::addRadioButton_);
+        case desk::Look::valueMenu:
+            return into (Fields::find<ValueMenu> (record, row.name), &Editor::addValueMenuButton_);
+        case desk::Look::sprite:
+        case desk::Look::invertedSprite:
+            if (auto* meter = Fields::find<Meter> (record, row.name))
+                return addMeterFace_ (parent, *meter, row);
+            return into (Fields::find<Sprite> (record, row.name), &Editor::addSprite_);
+        case desk::Look::needle:
+            // The needle is kept with the meter it sits in.
+            return into (row.parent != nullptr ? Fields::find<Meter> (record, row.parent) : nullptr,
+                         &Editor::addNeedle_);
+        case desk::Look::reel:
+            return into (Fields::find<std::unique_ptr<zq::box::SpriteComponent>> (record, row.name),
+                         &Editor::addReel_);
+    }
+    return nullptr;
+}
+
+juce::Component* Editor::addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row)
 {
     zq::ProSlider::Options options;
     options.restoreMousePositionAfterDrag = true;
     options.lookAndFeel = desk::getKnobLook (row.box);
-    addSlider_ (parent, pair, row, options);
+    return addSlider_ (parent, pair, row, options);
 }
 
-void Editor::addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row)
+juce::Component* Editor::addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row)
 {
     zq::ProSlider::Options options;
     options.sliderStyle = juce::Slider::LinearVertical;
     options.lookAndFeel = desk::getFaderLook (row.box);
-    addSlider_ (parent, pair, row, options);
+    return addSlider_ (parent, pair, row, options);
 }
 
-void Editor::addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
-                         const zq::ProSlider::Options& options)
+juce::Component* Editor::addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
+                                     const zq::ProSlider::Options& options)
 {
     pair = {};
     pair.widget = placed<zq::ProSlider> (parent, row.bounds, row.parameterId, options);
     pair.carer = std::make_unique<zq::ParameterSliderCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->update();
+    return pair.widget.get();
 }
 
-void Editor::addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row)
+juce::Component* Editor::addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row)
 {
     pair = {};
     pair.widget = placed<zq::box::SpriteComponent> (parent, row.bounds, desk::getAssetBox (row.box),
@@ -323,53 +383,63 @@ void Editor::addSprite_ (juce::Component& parent, Sprite& pair, const desk::Pane
     pair.carer = std::make_unique<zq::ParameterSpriteCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->setInverted (row.look == desk::Look::invertedSprite);
     pair.carer->update();
+    return pair.widget.get();
 }
 
-void Editor::addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row)
+juce::Component* Editor::addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row)
 {
     Sprite face;
     addSprite_ (parent, face, row);
     meter.needle.reset();
     meter.face = std::move (face.widget);
     meter.carer = std::move (face.carer);
+    return meter.face.get();
 }
 
-void Editor::addNeedle_ (Meter& meter, const desk::PanelWidget& row)
+juce::Component* Editor::addNeedle_ (juce::Component& face, Meter& meter, const desk::PanelWidget& row)
 {
-    if (meter.face == nullptr)
-        return;
-    meter.needle = std::make_unique<zq::box::SpriteComponent> (
-        desk::getAssetBox (row.box), zq::box::Box::PreloadFrames::afterFirstRequest);
+    meter.needle = placed<zq::box::SpriteComponent> (face, row.bounds, desk::getAssetBox (row.box),
+                                                     zq::box::Box::PreloadFrames::afterFirstRequest);
     meter.needle->setInterceptsMouseClicks (false, false);
-    meter.needle->setBounds (meter.face->getLocalBounds().translated (row.bounds.x, 0));
-    meter.face->addAndMakeVisible (*meter.needle);
+    return meter.needle.get();
 }
 
-void Editor::addRadioButton_ (juce::Component& parent, Radio& pair, const desk::PanelWidget& row)
+juce::Component* Editor::addReel_ (juce::Component& parent, std::unique_ptr<zq::box::SpriteComponent>& reel,
+                                   const desk::PanelWidget& row)
+{
+    reel = placed<zq::box::SpriteComponent> (parent, row.bounds, desk::getAssetBox (row.box),
+                                             zq::box::Box::PreloadFrames::afterFirstRequest);
+    return reel.get();
+}
+
+juce::Component* Editor::addRadioButton_ (juce::Component& parent, Radio& pair, const desk::PanelWidget& row)
 {
     zq::RichTextButton::Options options;
     options.clickingTogglesState = true;
     options.radioGroupId = juce::String (row.parameterId).hashCode();
-    options.lookAndFeel = desk::getSwitchLook (row.box, 0);
+    options.lookAndFeel = desk::getSwitchLook (row.box, desk::switchTypeOf (row.look));
     pair = {};
     pair.widget = placed<zq::RichTextButton> (parent, row.bounds, row.parameterId, options);
     pair.carer =
         std::make_unique<zq::ParameterRadioCarer> (deskCore, idOf (row), row.radioValue, *pair.widget);
     pair.carer->update();
+    return pair.widget.get();
 }
 
-void Editor::addSwitch_ (juce::Component& parent, Switch& pair, const desk::PanelWidget& row)
+juce::Component* Editor::addSwitch_ (juce::Component& parent, Switch& pair, const desk::PanelWidget& row)
 {
     zq::RichTextButton::Options options;
     options.clickingTogglesState = true;
-    options.lookAndFeel = desk::getSwitchLook (row.box, row.look == desk::Look::switchUpDown ? 2 : 0);
+    options.lookAndFeel = desk::getSwitchLook (row.box, desk::switchTypeOf (row.look));
     pair = {};
     pair.widget = placed<zq::RichTextButton> (parent, row.bounds, row.parameterId, options);
     pair.carer = std::make_unique<zq::ParameterSwitchCarer> (deskCore, idOf (row), *pair.widget);
     pair.carer->update();
+    return pair.widget.get();
 }
 
-void Editor::addValueMenuButton_ (juce::Component& parent, ValueMenu& pair, const desk::PanelWidget& row)
+juce::Component* Editor::addValueMenuButton_ (juce::Component& parent, ValueMenu& pair,
+                                              const desk::PanelWidget& row)
 {
     zq::RichTextButton::Options options;
     options.lookAndFeel = desk::getButtonLook (row.box);
@@ -379,6 +449,7 @@ void Editor::addValueMenuButton_ (juce::Component& parent, ValueMenu& pair, cons
     pair.carer->setMenuLookAndFeel (popupLook());
     pair.carer->setMenuTargetComponent (pair.widget.get());
     pair.carer->update();
+    return pair.widget.get();
 }
 
 void Editor::addPreferenceToggle_ (juce::Component& parent, PreferenceToggle& toggle,
@@ -600,8 +671,8 @@ void Editor::tickReels_ (uint32_t now, uint32_t approximateNow)
     if (tape.leftReel == nullptr || tape.rightReel == nullptr)
         return;
     auto* setup = deskCore.getSetup();
-    const bool tapeRunning = setup != nullptr && setup->getParameterBoolValue ({0, "tape_power"}) &&
-                             setup->getParameterBoolValue ({0, "power"}) &&
+    const bool tapeRunning = setup != nullptr && setup->getParameterBoolValue ({0, desk::ids::tapePower}) &&
+                             setup->getParameterBoolValue ({0, desk::ids::power}) &&
                              deskCore.hasProcessedWithin (processingWindowMs);
     const bool shouldTurn =
         desk::reelsShouldTurn (tapeRunning, wheelsAnimationMode(), zq::isEditorWindowActive (*this),

@@ -112,6 +112,7 @@ public:
 private:
     class ConsoleSelector;
     class WheelsAnimationPreferenceHelper;
+    struct Fields;
 
     struct PreferenceToggle
     {
@@ -121,18 +122,24 @@ private:
 
     void addBackgroundPanel_ (std::unique_ptr<zq::PaintableComponent>& panel, zq::ScaledImage& background,
                               desk::Rect bounds, const zq::ScaledImage& frame);
-    void addConsoleWidget_ (ConsolePanel& record, const desk::PanelWidget& row);
-    void addTapeWidget_ (const desk::PanelWidget& row);
-    void addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
-    void addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
-    void addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
-                     const zq::ProSlider::Options& options);
-    void addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row);
-    void addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row);
-    void addNeedle_ (Meter& meter, const desk::PanelWidget& row);
-    void addRadioButton_ (juce::Component& parent, Radio& pair, const desk::PanelWidget& row);
-    void addSwitch_ (juce::Component& parent, Switch& pair, const desk::PanelWidget& row);
-    void addValueMenuButton_ (juce::Component& parent, ValueMenu& pair, const desk::PanelWidget& row);
+    // Each row of a panel's layout table becomes a widget of its kind, under its parent.
+    template <typename Record>
+    void addPanelWidgets_ (Record& record, juce::Component& panel, desk::Panel which);
+    template <typename Record>
+    juce::Component* addWidget_ (Record& record, juce::Component& parent, const desk::PanelWidget& row);
+    juce::Component* addKnob_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
+    juce::Component* addFader_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row);
+    juce::Component* addSlider_ (juce::Component& parent, Knob& pair, const desk::PanelWidget& row,
+                                 const zq::ProSlider::Options& options);
+    juce::Component* addSprite_ (juce::Component& parent, Sprite& pair, const desk::PanelWidget& row);
+    juce::Component* addMeterFace_ (juce::Component& parent, Meter& meter, const desk::PanelWidget& row);
+    juce::Component* addNeedle_ (juce::Component& face, Meter& meter, const desk::PanelWidget& row);
+    juce::Component* addReel_ (juce::Component& parent, std::unique_ptr<zq::box::SpriteComponent>& reel,
+                               const desk::PanelWidget& row);
+    juce::Component* addRadioButton_ (juce::Component& parent, Radio& pair, const desk::PanelWidget& row);
+    juce::Component* addSwitch_ (juce::Component& parent, Switch& pair, const desk::PanelWidget& row);
+    juce::Component* addValueMenuButton_ (juce::Component& parent, ValueMenu& pair,
+                                          const desk::PanelWidget& row);
     void addPreferenceToggle_ (juce::Component& parent, PreferenceToggle& toggle, const juce::String& caption,
                                int preferenceId, juce::Rectangle<int> bounds);
     void buildPreferencesPanel_();

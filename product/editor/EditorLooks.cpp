@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace desk
@@ -20,15 +21,15 @@ enum class Kind
 {
     knob,
     fader,
-    switchType0,
-    switchType2,
+    switchLook,
     button
 };
 
 // Never released: it must answer "gone" to a getter that runs after the teardown.
 struct Looks
 {
-    std::map<std::pair<int, Kind>, std::unique_ptr<juce::LookAndFeel>> made;
+    // By box, kind and switch type (onOff for every kind but the switches).
+    std::map<std::tuple<int, Kind, SwitchType>, std::unique_ptr<juce::LookAndFeel>> made;
     bool registered = false;
 };
 
@@ -41,7 +42,7 @@ Looks& looks()
 // Decoded frames stay for the process: the looks never release their boxes' frames.
 constexpr int neverRelease = -1;
 
-std::unique_ptr<juce::LookAndFeel> make (AssetBox box, Kind kind)
+std::unique_ptr<juce::LookAndFeel> make (AssetBox box, Kind kind, SwitchType type)
 {
     auto& assets = getAssetBox (box);
     switch (kind)
@@ -51,17 +52,15 @@ std::unique_ptr<juce::LookAndFeel> make (AssetBox box, Kind kind)
                                                        neverRelease);
         case Kind::fader:
             return std::make_unique<zq::box::FaderThumbLaF> (assets, zq::box::FaderThumbLaF::Options{});
-        case Kind::switchType0:
-            return std::make_unique<zq::box::SwitchLaF> (assets, 0, neverRelease);
-        case Kind::switchType2:
-            return std::make_unique<zq::box::SwitchLaF> (assets, 2, neverRelease);
+        case Kind::switchLook:
+            return std::make_unique<zq::box::SwitchLaF> (assets, static_cast<int> (type), neverRelease);
         case Kind::button:
             return std::make_unique<zq::box::ButtonLaF> (assets, neverRelease);
     }
     return nullptr;
 }
 
-juce::LookAndFeel* get (AssetBox box, Kind kind)
+juce::LookAndFeel* get (AssetBox box, Kind kind, SwitchType type = SwitchType::onOff)
 {
     JUCE_ASSERT_MESSAGE_THREAD
     auto& all = looks();
@@ -74,9 +73,9 @@ juce::LookAndFeel* get (AssetBox box, Kind kind)
             return nullptr;
         all.registered = true;
     }
-    auto& slot = all.made[{static_cast<int> (box), kind}];
+    auto& slot = all.made[{static_cast<int> (box), kind, type}];
     if (slot == nullptr)
-        slot = make (box, kind);
+        slot = make (box, kind, type);
     return slot.get();
 }
 } // namespace
@@ -91,9 +90,9 @@ juce::LookAndFeel* getFaderLook (AssetBox box)
     return get (box, Kind::fader);
 }
 
-juce::LookAndFeel* getSwitchLook (AssetBox box, int type)
+juce::LookAndFeel* getSwitchLook (AssetBox box, SwitchType type)
 {
-    return get (box, type == 2 ? Kind::switchType2 : Kind::switchType0);
+    return get (box, Kind::switchLook, type);
 }
 
 juce::LookAndFeel* getButtonLook (AssetBox box)

@@ -14,8 +14,8 @@ namespace desk
 juce::LookAndFeel* getKnobLook (AssetBox box);
 /** A fader thumb drawn from the box. */
 juce::LookAndFeel* getFaderLook (AssetBox box);
-/** A switch or radio button of the given type (0 on/off, 2 up/down). */
-juce::LookAndFeel* getSwitchLook (AssetBox box, int type);
+/** A switch or radio button showing the frames of the given type. */
+juce::LookAndFeel* getSwitchLook (AssetBox box, SwitchType type);
 /** A push button (the value menus). */
 juce::LookAndFeel* getButtonLook (AssetBox box);
 } // namespace desk

@@ -71,20 +71,40 @@ constexpr int numAssetBoxes = 56;
 /** The asset-box folder of a box ("n80/knob", …). */
 const char* getAssetBoxFolder (AssetBox box);
 
+/** The frames a switch look shows while on and while off, numbered as the switch look counts
+    its types. */
+enum class SwitchType : int
+{
+    onOff = 0,
+    offOn = 1,
+    upDown = 2,
+    downUp = 3,
+    leftRight = 4,
+    rightLeft = 5,
+    inOut = 6,
+    outIn = 7
+};
+
 /** How a widget is drawn and bound. */
 enum class Look
 {
     knob,           // rotary slider on a knob look (numbered frames)
     fader,          // vertical slider on a fader-thumb look
-    switchOnOff,    // toggle on a switch look of type 0 ("on"/"off")
-    switchUpDown,   // toggle on a switch look of type 2 ("up"/"down")
-    radio,          // radio button on a switch look of type 0, on while the parameter = radioValue
+    switchOnOff,    // toggle on a switch look of SwitchType::onOff
+    switchUpDown,   // toggle on a switch look of SwitchType::upDown
+    radio,          // radio button on a switch look of SwitchType::onOff, on while the parameter = radioValue
     valueMenu,      // value-menu button on a button look
     sprite,         // sprite showing the parameter's value as its frame
     invertedSprite, // the same, counted from the last frame
     needle,         // meter needle sprite, a child of its face, set by the meter timer
     reel            // tape reel sprite, turned by the reel animation
 };
+
+/** The switch look of a switch or radio button. */
+constexpr SwitchType switchTypeOf (Look look)
+{
+    return look == Look::switchUpDown ? SwitchType::upDown : SwitchType::onOff;
+}
 
 struct Rect
 {

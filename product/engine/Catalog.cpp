@@ -2,14 +2,17 @@
 
 #include "framework/plugin/ParameterFactories.h"
 #include "framework/runtime/Utilities.h"
+#include "product/engine/ParameterIds.h"
 
 namespace
 {
+namespace ids = desk::ids;
+
 void add (zq::PluginCatalog::CatalogEffect& effect, std::unique_ptr<zq::Parameter> parameter)
 {
     if (parameter->getHostIndex() >= 0)
         parameter->setHostIndex (parameter->getHostIndex() + effect.getHostIndexBase());
-    if (parameter->getId() == "power")
+    if (parameter->getId() == ids::power)
         parameter->setExcludedFromPresets (true);
     effect.addParameter (std::move (parameter), {});
 }
@@ -29,29 +32,31 @@ Catalog::Catalog()
     zq::addListParameterItem (speeds, "7.5 IPS", 1.0f);
 
     using namespace zq;
-    add (e, createEngineBoolParameter (0, "power", "Power", desk::powerEngineIndex, true, "Off", "On", {}));
-    add (e, createEngineBoolParameter (1, "console_power", "Console Power", 0, true, "Off", "On", {}));
-    add (e, createEngineDiscreteParameter (2, "console_model", "Console Model", 1, 0, models, {}));
-    add (e, createEngineContinuousParameter (3, "input_trim", "Input Trim", 2, "dB", {}, 0.0f));
-    add (e, createEngineBoolParameter (4, "mic_pre_enable", "Mic Pre On/Off", 3, true, "Off", "On", {}));
-    add (e, createEngineContinuousParameter (5, "mix_level", "Mix Level", 4, "dB", {}, 0.0f));
-    add (e, createEngineBoolParameter (6, "tolerance_enable", "Tolerance On/Off", 5, false, "Off", "On", {}));
-    add (e, createEngineDiscreteParameter (-1, "instance_id", "Instance Id", 6, 0, instances, {}));
     add (e,
-         createEngineBoolParameter (7, "meter_input_mode", "Meter Input VU/PPM", 7, false, "VU", "PPM", {}));
-    add (e, createEngineBoolParameter (8, "meter_output_mode", "Meter Output VU/PPM", 8, false, "VU", "PPM",
+         createEngineBoolParameter (0, ids::power, "Power", desk::powerEngineIndex, true, "Off", "On", {}));
+    add (e, createEngineBoolParameter (1, ids::consolePower, "Console Power", 0, true, "Off", "On", {}));
+    add (e, createEngineDiscreteParameter (2, ids::consoleModel, "Console Model", 1, 0, models, {}));
+    add (e, createEngineContinuousParameter (3, ids::inputTrim, "Input Trim", 2, "dB", {}, 0.0f));
+    add (e, createEngineBoolParameter (4, ids::micPreEnable, "Mic Pre On/Off", 3, true, "Off", "On", {}));
+    add (e, createEngineContinuousParameter (5, ids::mixLevel, "Mix Level", 4, "dB", {}, 0.0f));
+    add (e,
+         createEngineBoolParameter (6, ids::toleranceEnable, "Tolerance On/Off", 5, false, "Off", "On", {}));
+    add (e, createEngineDiscreteParameter (-1, ids::instanceId, "Instance Id", 6, 0, instances, {}));
+    add (e,
+         createEngineBoolParameter (7, ids::meterInputMode, "Meter Input VU/PPM", 7, false, "VU", "PPM", {}));
+    add (e, createEngineBoolParameter (8, ids::meterOutputMode, "Meter Output VU/PPM", 8, false, "VU", "PPM",
                                        {}));
-    add (e, createEngineBoolParameter (9, "tape_power", "Tape Power", 9, true, "Off", "On", {}));
-    add (e, createEngineContinuousParameter (10, "rec_level", "Rec Level", 10, "dB", {}, 0.0f));
-    add (e, createEngineContinuousParameter (11, "play_level", "Playback Level", 11, "dB", {}, 0.0f));
-    add (e, createEngineListParameter (12, "tape_speed", "Tape Speed", 12, 1, speeds, {}));
-    add (e, createEngineBoolParameter (13, "bias", "Bias", 13, false, "Normal", "Over", {}));
-    add (e, createEngineContinuousParameter (14, "wow_flutter", "Wow Flutter", 14, "%", {}, 0.0f));
+    add (e, createEngineBoolParameter (9, ids::tapePower, "Tape Power", 9, true, "Off", "On", {}));
+    add (e, createEngineContinuousParameter (10, ids::recLevel, "Rec Level", 10, "dB", {}, 0.0f));
+    add (e, createEngineContinuousParameter (11, ids::playLevel, "Playback Level", 11, "dB", {}, 0.0f));
+    add (e, createEngineListParameter (12, ids::tapeSpeed, "Tape Speed", 12, 1, speeds, {}));
+    add (e, createEngineBoolParameter (13, ids::bias, "Bias", 13, false, "Normal", "Over", {}));
+    add (e, createEngineContinuousParameter (14, ids::wowFlutter, "Wow Flutter", 14, "%", {}, 0.0f));
     add (e,
-         createEngineBoolParameter (15, "meter_tape_mode", "Meter Tape VU/PPM", 15, false, "VU", "PPM", {}));
-    add (e,
-         createEngineBoolParameter (16, "meter_tape_source", "Meter Tape IN/OUT", 16, true, "IN", "OUT", {}));
-    add (e, createBoolParameter (17, "link_tape_levels", "Link Tape Levels", true, "Off", "On", {}));
+         createEngineBoolParameter (15, ids::meterTapeMode, "Meter Tape VU/PPM", 15, false, "VU", "PPM", {}));
+    add (e, createEngineBoolParameter (16, ids::meterTapeSource, "Meter Tape IN/OUT", 16, true, "IN", "OUT",
+                                       {}));
+    add (e, createBoolParameter (17, ids::linkTapeLevels, "Link Tape Levels", true, "Off", "On", {}));
 
     addEffect (std::move (effect));
 }

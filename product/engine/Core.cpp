@@ -1,6 +1,7 @@
 #include "product/engine/Core.h"
 
 #include "framework/plugin/PluginResources.h"
+#include "product/engine/ParameterIds.h"
 // The one place the engine reaches into the editor: it makes it.
 #include "product/editor/Editor.h"
 
@@ -20,26 +21,15 @@ constexpr juce::int32 fourCharacters (const char (&code)[5])
                           ((juce::uint32)code[2] << 8) | (juce::uint32)code[3]);
 }
 
+namespace ids = desk::ids;
+
 // In host index order.
 const char* const automatedIds[] = {
-    "power",
-    "console_power",
-    "console_model",
-    "input_trim",
-    "mic_pre_enable",
-    "mix_level",
-    "tolerance_enable",
-    "meter_input_mode",
-    "meter_output_mode",
-    "tape_power",
-    "rec_level",
-    "play_level",
-    "tape_speed",
-    "bias",
-    "wow_flutter",
-    "meter_tape_mode",
-    "meter_tape_source",
-    "link_tape_levels",
+    ids::power,           ids::consolePower,   ids::consoleModel,    ids::inputTrim,
+    ids::micPreEnable,    ids::mixLevel,       ids::toleranceEnable, ids::meterInputMode,
+    ids::meterOutputMode, ids::tapePower,      ids::recLevel,        ids::playLevel,
+    ids::tapeSpeed,       ids::bias,           ids::wowFlutter,      ids::meterTapeMode,
+    ids::meterTapeSource, ids::linkTapeLevels,
 };
 } // namespace
 

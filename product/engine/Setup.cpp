@@ -4,6 +4,7 @@
 #include "framework/runtime/Utilities.h"
 #include "product/dsp/ConsoleTape.h"
 #include "product/engine/Catalog.h"
+#include "product/engine/ParameterIds.h"
 #include "product/engine/ProductPreferences.h"
 
 #include <cmath>
@@ -78,7 +79,7 @@ Setup::Setup (const zq::PluginCatalog& catalog, zq::PreferencesSet& preferences)
 
     effect = catalog.createEffect (desk::classId);
     jassert (effect != nullptr);
-    if (auto* instance = effect->findParameter ("instance_id"))
+    if (auto* instance = effect->findParameter (desk::ids::instanceId))
     {
         juce::Random random;
         random.setSeedRandomly();
@@ -108,7 +109,7 @@ zq::Parameter* Setup::getParameter (const zq::ParameterId& id)
 
 void Setup::sendParameterToEngine (const zq::ParameterId& id)
 {
-    if (id.parameterId == "link_tape_levels")
+    if (id.parameterId == desk::ids::linkTapeLevels)
         return;
     QuibsSetup::sendParameterToEngine (id);
 }
