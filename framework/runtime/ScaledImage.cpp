@@ -8,10 +8,14 @@ namespace
 {
 // Each point's pixel is the mean of the scale x scale pixels it covers (premultiplied, so the
 // mean is exact for any alpha), which is what drawing the dense image at 1 / scale approximates.
+// Art without alpha keeps none: drawn, it is copied onto the window's image instead of blended,
+// and every channel holds the same mean as it would with an opaque alpha beside it.
 juce::Image averagedDown (const juce::Image& dense, int scale, juce::Rectangle<int> bounds)
 {
-    const auto source = dense.convertedToFormat (juce::Image::ARGB);
-    juce::Image result (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false);
+    const auto format = dense.getFormat() == juce::Image::RGB ? juce::Image::RGB : juce::Image::ARGB;
+    const auto channels = format == juce::Image::RGB ? 3 : 4;
+    const auto source = dense.convertedToFormat (format);
+    juce::Image result (format, bounds.getWidth(), bounds.getHeight(), false);
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
     const auto count = static_cast<juce::uint32> (scale * scale);
@@ -23,11 +27,11 @@ juce::Image averagedDown (const juce::Image& dense, int scale, juce::Rectangle<i
             {
                 const auto* row = in.getLinePointer (y * scale + dy) + x * scale * in.pixelStride;
                 for (int dx = 0; dx < scale; ++dx)
-                    for (int c = 0; c < 4; ++c)
+                    for (int c = 0; c < channels; ++c)
                         sum[c] += row[dx * in.pixelStride + c];
             }
             auto* pixel = out.getPixelPointer (x, y);
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < channels; ++c)
                 pixel[c] = static_cast<juce::uint8> ((sum[c] + count / 2) / count);
         }
     return result;

@@ -1,7 +1,9 @@
 // The built asset boxes: their size on disk, the asset check over them (files in the page
-// cache), the memory of every decoded frame the editor shows, one needle frame drawn at 1x, and
-// destroying a box while its preload thread decodes.
+// cache), the memory of every decoded frame the editor shows, one needle frame drawn at 1x, one
+// step of a reel redrawn, and destroying a box while its preload thread decodes.
+#include "framework/ui/box/SpriteComponent.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/PanelLayout.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -97,6 +99,52 @@ void DrawNeedleFrame (benchmark::State& state)
     }
 }
 BENCHMARK (DrawNeedleFrame)->Unit (benchmark::kMicrosecond);
+
+// One step of the left reel as the window draws it: the area cleared, the tape panel's art and
+// the reel's new frame drawn into it. Argument 0 redraws the whole sprite, 1 only the points in
+// which the two frames differ (what the sprite asks for).
+void ReelStep (benchmark::State& state)
+{
+    struct Panel : juce::Component
+    {
+        zq::ScaledImage art;
+        void paint (juce::Graphics& g) override { art.drawAt (g, 0, 0); }
+    };
+    zq::box::Box bg (boxFile (desk::AssetBox::bg));
+    zq::box::Box reel (boxFile (desk::AssetBox::tapeWheelsLeft));
+    Panel panel;
+    panel.art = bg.getFrame ("tape");
+    panel.setOpaque (true);
+    panel.setSize (598, 520);
+    zq::box::SpriteComponent sprite (reel);
+    sprite.setBounds (0, 20, 304, 199);
+    panel.addAndMakeVisible (sprite);
+    for (int i = 0; i < reel.getNumFrames(); ++i)
+        reel.getNumberedFrame (i);
+    juce::Image window (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    for (int draw = 0; draw < 2; ++draw) // the second draw is from the art's copy, as on screen
+    {
+        juce::Graphics g (window);
+        panel.paintEntireComponent (g, true);
+    }
+    const auto changedOnly = state.range (0) == 1;
+    double pixels = 0;
+    for (auto _ : state)
+    {
+        const auto from = sprite.getCurrentFrame(), to = (from + 1) % sprite.getNumFrames();
+        const auto area =
+            (changedOnly ? sprite.getChangedArea (from, to) : sprite.getLocalBounds()) + sprite.getPosition();
+        sprite.setFrame (to);
+        window.clear (area);
+        juce::Graphics g (window);
+        g.reduceClipRegion (area);
+        panel.paintEntireComponent (g, true);
+        pixels += area.getWidth() * area.getHeight();
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = pixels / static_cast<double> (state.iterations());
+}
+BENCHMARK (ReelStep)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // The destructor asks the preload thread to stop, which it does before its next frame.
 void DestroyWhilePreloading (benchmark::State& state)

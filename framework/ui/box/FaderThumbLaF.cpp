@@ -67,8 +67,14 @@ void FaderThumbLaF::drawLinearSlider (juce::Graphics& g, int x, int y, int, int,
                                       juce::Slider::SliderStyle, juce::Slider& slider)
 {
     const juce::Graphics::ScopedSaveState saved (g);
-    g.setColour (slider.findColour (juce::Slider::backgroundColourId));
-    g.fillRect (slider.getLocalBounds());
+    // The background is transparent unless a widget sets one: blending nothing over the whole
+    // travel on every move would change no pixel.
+    if (const auto background = slider.findColour (juce::Slider::backgroundColourId);
+        !background.isTransparent())
+    {
+        g.setColour (background);
+        g.fillRect (slider.getLocalBounds());
+    }
     // Halves go to the even neighbour, so a position never flickers between two pixels.
     const auto p = static_cast<int> (std::nearbyint (position)) - thumbOffset;
     g.setOpacity (getDrawingOpacity (slider));

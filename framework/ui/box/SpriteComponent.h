@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 namespace zq
 {
@@ -26,6 +27,10 @@ public:
     void startAnimation (int endFrame, int durationMs, int intervalMs);
 
     void timerCallback() override;
+
+protected:
+    /** Repaints what a change from one frame to another shows anew; all of the component here. */
+    virtual void repaintFrameChange (int fromFrame, int toFrame);
 
 private:
     int currentFrame = 0;
@@ -51,7 +56,27 @@ public:
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
 
+    /** The rectangle in points, a point wider on every side, around every pixel in which the two
+        numbered frames differ; empty when they are the same. Frames of different sizes or
+        densities, or not decoded yet, give the whole component. */
+    juce::Rectangle<int> getChangedArea (int fromFrame, int toFrame);
+
+protected:
+    // A needle or a reel changes a small part of its frame: only that part is drawn again, with
+    // the panel under it.
+    void repaintFrameChange (int fromFrame, int toFrame) override;
+
 private:
+    struct ChangedArea
+    {
+        int to = -1;
+        juce::Rectangle<int> area;
+    };
+
     Box& box;
+    // The last change found from each frame: a reel steps from each frame to the next, and a
+    // needle on a steady level swings between the same frames, so nearly every change is found
+    // here after its first. One entry a frame, made on the first change.
+    std::vector<ChangedArea> changedAreas;
 };
 } // namespace zq::box

@@ -160,3 +160,34 @@ TEST (ScaledImage, PixelForPointDrawingShowsTheMeanOfEachPointsPixelsAndZoomKeep
     EXPECT_EQ (zoomed.getPixelAt (0, 0).getRed(), 255);
     EXPECT_EQ (zoomed.getPixelAt (1, 1).getRed(), 0);
 }
+
+TEST (ScaledImage, OpaqueArtDrawnFromItsCopyShowsWhatItsAlphaTwinShows)
+{
+    // Art without alpha keeps none in its copy; every point must still be the mean of its pixels.
+    juce::Image opaque (juce::Image::RGB, 12, 8, false);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            opaque.setPixelAt (x, y,
+                               juce::Colour (static_cast<juce::uint8> (x * 21),
+                                             static_cast<juce::uint8> (y * 33),
+                                             static_cast<juce::uint8> ((x * y * 7) & 0xff)));
+    const zq::ScaledImage rgb (opaque, 2);
+    const zq::ScaledImage argb (opaque.convertedToFormat (juce::Image::ARGB), 2);
+
+    const auto drawnTwice = [] (const zq::ScaledImage& image)
+    {
+        juce::Image canvas (juce::Image::ARGB, 8, 6, true);
+        canvas.clear (canvas.getBounds(), juce::Colours::orange.withAlpha (0.5f));
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            juce::Graphics g (canvas);
+            image.drawAt (g, 1, 1);
+        }
+        return canvas;
+    };
+    const auto a = drawnTwice (rgb), b = drawnTwice (argb);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ (a.getPixelAt (x, y).getARGB(), b.getPixelAt (x, y).getARGB()) << x << ", " << y;
+    EXPECT_EQ (a.getPixelAt (3, 2).getRed(), (4 * 21 + 5 * 21 + 1) / 2);
+}

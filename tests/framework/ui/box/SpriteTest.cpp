@@ -304,3 +304,106 @@ TEST (SpriteComponent, HitTestFollowsTheOpaquePixelsAndGivesTheSize)
     EXPECT_FALSE (look.hitTest (slider, 17, 5));
 }
 } // namespace
+
+namespace
+{
+juce::MemoryBlock pngOf (const juce::Image& image)
+{
+    juce::MemoryBlock bytes;
+    juce::MemoryOutputStream out (bytes, false);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return bytes;
+}
+
+// A needle-like frame: a translucent face everywhere and an opaque bar at `barX`.
+juce::Image barFrame (int width, int height, int barX)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    image.clear (image.getBounds(), juce::Colours::white.withAlpha (0.25f));
+    image.clear ({barX, 2, 2, height - 4}, juce::Colours::black);
+    return image;
+}
+
+// An opaque striped panel under the sprite, so that anything drawn twice or left out shows.
+struct Panel : juce::Component
+{
+    Panel() { setOpaque (true); }
+    void paint (juce::Graphics& g) override
+    {
+        for (int x = 0; x < getWidth(); ++x)
+            g.setColour (
+                juce::Colour (static_cast<juce::uint8> (x * 7), 90, static_cast<juce::uint8> (255 - x))),
+                g.fillRect (x, 0, 1, getHeight());
+    }
+};
+} // namespace
+
+TEST (SpriteComponent, RepaintsOnlyWhereTheFramesDiffer)
+{
+    // Frames at 1x and 2x: the area is in points around the differing pixels, a point wider.
+    struct Case
+    {
+        int scale;
+        int from, to;
+        juce::Rectangle<int> area;
+    };
+    const Case cases[] = {{1, 0, 1, {9, 1, 14, 18}}, {1, 1, 0, {9, 1, 14, 18}},
+                          {1, 0, 2, {9, 1, 24, 18}}, {1, 0, 3, {}},
+                          {2, 0, 1, {9, 0, 13, 20}}, {2, 2, 0, {9, 0, 23, 20}}};
+    for (const auto& c : cases)
+    {
+        BoxFolder folder;
+        const auto size = 20 * c.scale;
+        const auto suffix = juce::String ("@") + juce::String (c.scale) + "x.png";
+        Box box (folder.make ({{"0" + suffix, pngOf (barFrame (2 * size, size, 10 * c.scale))},
+                               {"1" + suffix, pngOf (barFrame (2 * size, size, 20 * c.scale))},
+                               {"2" + suffix, pngOf (barFrame (2 * size, size, 30 * c.scale))},
+                               {"3" + suffix, pngOf (barFrame (2 * size, size, 10 * c.scale))}}));
+        zq::box::SpriteComponent sprite (box);
+        sprite.setSize (40, 20);
+        // Not decoded yet: the whole sprite, and nothing decoded for the answer.
+        EXPECT_EQ (sprite.getChangedArea (c.from, c.to), sprite.getLocalBounds()) << c.scale;
+        EXPECT_EQ (box.getNumDecodedFrames(), 0);
+        for (int i = 0; i < 4; ++i)
+            box.getNumberedFrame (i);
+        for (int twice = 0; twice < 2; ++twice) // the second answer comes from the cache
+            EXPECT_EQ (sprite.getChangedArea (c.from, c.to), c.area)
+                << c.scale << " " << c.from << " " << c.to;
+    }
+}
+
+TEST (SpriteComponent, AFrameChangeRedrawnInItsAreaLooksAsIfAllWereRedrawn)
+{
+    BoxFolder folder;
+    qmtest::BoxEntries entries;
+    for (int i = 0; i < 6; ++i)
+        entries.push_back ({juce::String (i) + "@1x.png", pngOf (barFrame (40, 20, 3 + 6 * i))});
+    Box box (folder.make (entries));
+    Panel panel;
+    panel.setSize (60, 30);
+    zq::box::SpriteComponent sprite (box, Box::PreloadFrames::afterFirstRequest);
+    sprite.setBounds (10, 5, 40, 20);
+    panel.addAndMakeVisible (sprite);
+    for (int i = 0; i < 6; ++i)
+        box.getNumberedFrame (i);
+
+    auto shown = paintComponent (panel);
+    // From one frame to several others in turn: each change is found anew, not taken from the last.
+    for (const auto& [from, to] : {std::pair{0, 3}, {3, 4}, {4, 1}, {1, 5}, {5, 0}, {0, 1}, {1, 0}, {0, 5}})
+    {
+        sprite.setFrame (from);
+        const auto area = sprite.getChangedArea (from, to) + sprite.getPosition();
+        sprite.setFrame (to);
+        {
+            // What the window's image gets: the panel and the sprite, drawn again in the area only.
+            juce::Graphics g (shown);
+            g.reduceClipRegion (area);
+            panel.paintEntireComponent (g, true);
+        }
+        const auto whole = paintComponent (panel);
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                ASSERT_EQ (shown.getPixelAt (x, y), whole.getPixelAt (x, y))
+                    << from << " to " << to << " at " << x << ", " << y;
+    }
+}
