@@ -1,15 +1,18 @@
 #pragma once
 
 #include "support/JuceAssertionWatch.h"
+#include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 
 namespace qmtest
 {
 /** RUN_ALL_TESTS, each JUCE assertion failing the test that runs when it comes, whichever thread
-    it comes on; one outside any test fails the program. */
+    it comes on; one outside any test fails the program. X errors are handled as in the
+    application. */
 inline int runAllTestsFailingJuceAssertions()
 {
+    handleXErrorsAsTheApplicationDoes();
     juceAssertions::report ([] (const std::string& assertion) { ADD_FAILURE() << assertion; });
     const int result = RUN_ALL_TESTS();
     juceAssertions::report (nullptr);
