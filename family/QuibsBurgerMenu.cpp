@@ -277,7 +277,8 @@ void QuibsBurgerMenu::perform (QuibsBurgerAction action)
 
 void QuibsBurgerMenu::copyVersion()
 {
-    desktop->setClipboardText ("Quib MORVIKET " + toolbar.getEditor().getQuibsCore().getVersionText (true));
+    auto& core = toolbar.getEditor().getQuibsCore();
+    desktop->setClipboardText (core.getName() + " " + core.getVersionText (true));
     desktop->showInformation ("Copied to the clipboard",
                               "Version information has been copied to the clipboard");
 }
