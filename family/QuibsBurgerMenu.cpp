@@ -374,7 +374,8 @@ juce::File QuibsBurgerMenu::getImportExportFolder() const
 void QuibsBurgerMenu::rememberFolder_ (const juce::File& folder)
 {
     if (auto* set = preferences())
-        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(), true, true);
+        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(),
+                       zq::PreferencesSet::saveAtOnce, zq::PreferencesSet::notifyListeners);
 }
 
 void QuibsBurgerMenu::reportFailures_ (const juce::String& title, const juce::String& lead,

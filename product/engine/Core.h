@@ -4,7 +4,9 @@
 #include "framework/runtime/ProductIdentity.h"
 
 // The desk's plug-in core: its 18 host parameters, the framework settings it chooses, the
-// editor content, build number and id, and its AAX ids.
+// editor content, build number and id, and its AAX ids. The editor reads the meters through the
+// core's setup (getSetup) on the message thread, where the setup is swapped too; the audio
+// thread only publishes the levels (Setup's meter getters).
 class Core : public QuibsCore
 {
 public:
