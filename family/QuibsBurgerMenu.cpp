@@ -277,7 +277,8 @@ void QuibsBurgerMenu::perform (QuibsBurgerAction action)
 
 void QuibsBurgerMenu::copyVersion()
 {
-    desktop->setClipboardText ("Quib MORVIKET " + toolbar.getEditor().getQuibsCore().getVersionText (true));
+    auto& core = toolbar.getEditor().getQuibsCore();
+    desktop->setClipboardText (core.getName() + " " + core.getVersionText (true));
     desktop->showInformation ("Copied to the clipboard",
                               "Version information has been copied to the clipboard");
 }
@@ -373,7 +374,8 @@ juce::File QuibsBurgerMenu::getImportExportFolder() const
 void QuibsBurgerMenu::rememberFolder_ (const juce::File& folder)
 {
     if (auto* set = preferences())
-        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(), true, true);
+        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(),
+                       zq::PreferencesSet::saveAtOnce, zq::PreferencesSet::notifyListeners);
 }
 
 void QuibsBurgerMenu::reportFailures_ (const juce::String& title, const juce::String& lead,

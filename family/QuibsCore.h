@@ -74,7 +74,8 @@ public:
 
     QuibsSetup* getQuibsSetup() const;
 
-    // "1.2.5 (App, Intel 64-bit, #2403)", with ", " and the build id before ")" when asked for.
+    // The version, then " (App, Intel 64-bit, #" and the build number, with ", " and the build id
+    // before ")" when asked for.
     juce::String getVersionText (bool withBuildId);
 
     const juce::File& getDefaultFile() const { return defaultFile; }

@@ -105,7 +105,7 @@ void FailedAudioProcessorEditor::paint (juce::Graphics& g)
     const juce::Colour shadow (0xff171717);
     const juce::Colour text (0xfff0f0f0);
 
-    const juce::String title ("Quib MORVIKET failed to load");
+    const juce::String title (QM_PRODUCT_NAME " failed to load");
     g.setFont (fontFilling (juce::Font (100.0f, juce::Font::bold), title, w));
     g.setColour (shadow);
     g.drawFittedText (title, 3, 3, w, half, juce::Justification::centredBottom, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/runtime/ProductIdentity.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -62,7 +64,7 @@ public:
     void paint (juce::Graphics&) override;
     void mouseUp (const juce::MouseEvent&) override;
 
-    static constexpr const char* alertTitle = "Quib MORVIKET Error";
+    static constexpr const char* alertTitle = QM_PRODUCT_NAME " Error";
 
 private:
     void handleAsyncUpdate() override;

@@ -266,12 +266,15 @@ void PluginCore::callListeners_ (Call&& call)
 
 void PluginCore::addListener (Listener* listener)
 {
+    // The list is walked by every notification, on the message thread, without a lock.
+    JUCE_ASSERT_MESSAGE_THREAD
     if (listener != nullptr && std::find (listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back (listener);
 }
 
 void PluginCore::removeListener (Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     listeners.erase (std::remove (listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
@@ -620,11 +623,13 @@ void PluginCore::resetUndoHistory (const juce::String& name)
 
 bool PluginCore::undo()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return undoHistory.canUndo() && stepHistoryTo_ (undoHistory.getPosition() - 1);
 }
 
 bool PluginCore::redo()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     return undoHistory.canRedo() && stepHistoryTo_ (undoHistory.getPosition() + 1);
 }
 

@@ -334,8 +334,10 @@ bool PresetManager::migrate_()
     const auto hasColumn = [this] (const char* sql) { return SqlStatement (db, sql).isPrepared(); };
 
     if (!hasColumn ("SELECT created_with_version_code FROM banks") &&
-        !SqlStatement::executeText (db, "ALTER TABLE banks ADD COLUMN created_with_version_code INTEGER NOT "
-                                        "NULL DEFAULT 66053"))
+        !SqlStatement::executeText (db, ("ALTER TABLE banks ADD COLUMN created_with_version_code INTEGER NOT "
+                                         "NULL DEFAULT " +
+                                         juce::String (currentVersionCode))
+                                            .toRawUTF8()))
         return false;
 
     if (!hasColumn ("SELECT allow_condition FROM banks") &&

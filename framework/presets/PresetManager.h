@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/runtime/ProductIdentity.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
@@ -51,8 +53,8 @@ struct BankData
 class PresetManager : public juce::ActionBroadcaster
 {
 public:
-    /** Version code of this program (1.2.5): major * 65536 + minor * 256 + patch. */
-    static constexpr int currentVersionCode = 66053;
+    /** Version code of this program: major * 65536 + minor * 256 + patch. */
+    static constexpr int currentVersionCode = productVersionCode;
 
     /** Outside input is refused past this size (files and clipboard text). */
     static constexpr int maxExchangeTextBytes = 32 * 1024 * 1024;

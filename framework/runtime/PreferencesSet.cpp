@@ -119,7 +119,7 @@ void PreferencesSet::ComboBoxCarer::updateFromPreference()
 void PreferencesSet::ComboBoxCarer::comboBoxChanged (juce::ComboBox*)
 {
     const int value = useItemIds ? comboBox.getSelectedId() : comboBox.getSelectedItemIndex();
-    set.setValue (id, value, saveDelay_(), true);
+    set.setValue (id, value, saveDelay_(), notifyListeners);
 }
 
 PreferencesSet::SwitchCarer::SwitchCarer (PreferencesSet& owner, int preferenceId, juce::Button& toggle)
@@ -146,7 +146,7 @@ void PreferencesSet::SwitchCarer::updateFromPreference()
 
 void PreferencesSet::SwitchCarer::buttonClicked (juce::Button*)
 {
-    set.setValue (id, button.getToggleState() ? onValue : offValue, saveDelay_(), true);
+    set.setValue (id, button.getToggleState() ? onValue : offValue, saveDelay_(), notifyListeners);
 }
 
 void PreferencesSet::LambdaPreferenceCarer::updateFromPreference()
@@ -181,6 +181,8 @@ const juce::var& PreferencesSet::getValue (int id) const
 
 bool PreferencesSet::setValue (int id, const juce::var& value, int saveDelayMs, bool notify)
 {
+    // The values, the timer and the listeners are the message thread's alone.
+    JUCE_ASSERT_MESSAGE_THREAD
     const auto found = values.find (id);
     if (found == values.end() || found->second.equalsWithSameType (value))
         return false;

@@ -123,6 +123,13 @@ public:
     bool setValue (int id, const juce::var& value, int saveDelayMs, bool notify);
     bool setValue (int id, const juce::var& value, bool saveNow, bool notify);
 
+    /** The two bool arguments of setValue by name, since a literal 1 would pick the delay one:
+        setValue (id, value, saveAtOnce, notifyListeners). */
+    static constexpr bool saveAtOnce = true;
+    static constexpr bool saveWithTheNextSave = false;
+    static constexpr bool notifyListeners = true;
+    static constexpr bool withoutNotifying = false;
+
     /** Attaches the properties file (after saving and releasing the one before); juce::File()
         keeps the values in memory only. */
     void setFile (const juce::File& file);

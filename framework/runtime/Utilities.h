@@ -27,7 +27,7 @@ juce::StringArray splitIntoTokens (const juce::String& text);
 // number form converts a NaN to int on the way).
 void setNumberAttribute (juce::XmlElement& element, const juce::Identifier& name, double value);
 
-// -1, 0 or 1 by the dotted numbers of two version texts ("1.2.5"); anything from the first "-"
+// -1, 0 or 1 by the dotted numbers of two version texts ("1.10.2"); anything from the first "-"
 // on is ignored and a missing part counts as 0.
 int compareVersionStrings (const juce::String& a, const juce::String& b);
 

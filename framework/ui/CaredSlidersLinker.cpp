@@ -83,16 +83,16 @@ float CaredSlidersLinker::linkedValue_ (const Entry& entry, float leading, float
     float value = entry.startValue;
     switch (linkMode)
     {
-        case 0:
+        case sameValue:
             value = leading;
             break;
-        case 1:
+        case mirroredValue:
             value = 1.0f - leading;
             break;
-        case 2:
+        case sameChange:
             value = entry.startValue + delta;
             break;
-        case 3:
+        case oppositeChange:
             value = entry.startValue - delta;
             break;
         default:

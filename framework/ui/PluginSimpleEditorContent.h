@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/plugin/PluginCore.h"
+#include "framework/runtime/ProductIdentity.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +36,7 @@ public:
     PluginCore& getCore() const noexcept { return core; }
     bool getKeptOption() const noexcept { return keptOption; }
 
-    static constexpr const char* databaseAlertTitle = "Quib MORVIKET error";
+    static constexpr const char* databaseAlertTitle = QM_PRODUCT_NAME " error";
     static constexpr const char* newBanksAlertTitle = "New banks added!";
 
     /** Where the alerts go instead of the desktop's message boxes, for tests that answer them;

@@ -5,11 +5,13 @@ namespace zq
 PluginWidgetCarer::PluginWidgetCarer (PluginCore& coreToUse)
     : core (coreToUse)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     core.addListener (this);
 }
 
 PluginWidgetCarer::~PluginWidgetCarer()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     core.removeListener (this);
 }
 

@@ -4,9 +4,10 @@
 
 namespace zq
 {
-// Mix-in that limits where a widget takes mouse clicks: mode 1 asks the widget's look-and-feel
-// (accepting everywhere unless that look-and-feel carries this mix-in too), 2 a rectangle,
-// 3 a circle, any other mode the whole component. Widgets start in mode 1. Message thread.
+// Mix-in that limits where a widget takes mouse clicks, by its Mode: askLookAndFeel (accepting
+// everywhere unless that look-and-feel carries this mix-in too), a rectangle, a circle, and the
+// whole component for any other value of the int mode. Widgets start in askLookAndFeel. Message
+// thread.
 class SettableHitArea
 {
 public:
@@ -23,9 +24,9 @@ public:
     void setHitAreaMode (int newMode) noexcept { mode = newMode; }
     int getHitAreaMode() const noexcept { return mode; }
 
-    // Mode 2's rectangle, in the widget's coordinates.
+    // The rectangle mode's area, in the widget's coordinates.
     void setHitAreaRectangle (juce::Rectangle<int> area) noexcept { hitRectangle = area; }
-    // Mode 3's circle, in the widget's coordinates.
+    // The circle mode's circle, in the widget's coordinates.
     void setHitAreaCircle (juce::Point<float> centre, float radius) noexcept
     {
         circleCentre = centre;
@@ -33,7 +34,7 @@ public:
     }
 
     // Whether the point (in the widget's coordinates) takes clicks; the look-and-feel is the
-    // widget's current one, consulted in mode 1.
+    // widget's current one, consulted in askLookAndFeel.
     bool hitTest (int x, int y, const juce::LookAndFeel& widgetLookAndFeel) const;
 
 private:

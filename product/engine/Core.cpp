@@ -47,8 +47,8 @@ std::unique_ptr<juce::Component> Core::createEditorContent()
     if (Editor::checkAssets())
         return std::make_unique<Editor> (this);
     return createErrorMessageLabel (
-        "Error loading graphic resources.\n\nTo fix the issue, please re-install\n"
-        "Quib MORVIKET ver. 1.2.5");
+        "Error loading graphic resources.\n\nTo fix the issue, please re-install\n" QM_PRODUCT_NAME
+        " ver. " QM_PRODUCT_VERSION);
 }
 
 juce::int32 Core::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,

@@ -51,7 +51,9 @@ public:
     std::unique_ptr<juce::XmlElement> createXml (int kind) override;
     juce::String loadXml (const juce::XmlElement* element, int kind) override;
 
-    // Levels in dB for the editor's meters.
+    // Levels in dB for the editor's meters. Called on the message thread (the editor's meter
+    // timer) while the audio thread renders: each reads the last level the engine published into
+    // an atomic, without locking or allocating.
     float getInputMeterLevel();
     float getOutputMeterLevel();
     float getTapeMeterLevel();

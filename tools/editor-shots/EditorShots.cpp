@@ -167,7 +167,7 @@ public:
     explicit FirstStart (const juce::File& data)
     {
         base.createDirectory();
-        auto product = base.getChildFile ("system/Brisvane/Quib MORVIKET");
+        auto product = base.getChildFile ("system/Brisvane").getChildFile (zq::productDisplayName);
         product.getParentDirectory().createDirectory();
         linked = data.createSymbolicLink (product, true);
         base.getChildFile ("user").createDirectory();

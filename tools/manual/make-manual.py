@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Typesets the user manual from its text source and the editor's pictures (tools/editor-shots).
 
-    make-manual.py SOURCE SHOTS_FOLDER OUTPUT_PDF PAGE_MAP [PAGE_IMAGES_FOLDER]
+    make-manual.py PRODUCT VERSION SOURCE SHOTS_FOLDER OUTPUT_PDF PAGE_MAP [PAGE_IMAGES_FOLDER]
+
+PRODUCT and VERSION are the build's (its project()): the cover and the document's subject name them.
 
 The source is plain text: "# " starts a chapter, "## " a section (both go into the contents),
 "- " a list item, blank lines end paragraphs, "*bold*" marks a span. Directives:
@@ -150,11 +152,11 @@ def read_controls(shots):
 
 
 class Story:
-    def __init__(self, document, shots, controls):
+    def __init__(self, document, shots, controls, product):
         self.document, self.shots, self.controls = document, shots, controls
         self.described = set()
         self.flow = [Paragraph(escape(TITLE), cover), Spacer(1, 10 * mm),
-                     Paragraph("Quib MORVIKET 1.2.5", ParagraphStyle("sub", parent=section, alignment=1)),
+                     Paragraph(escape(product), ParagraphStyle("sub", parent=section, alignment=1)),
                      Spacer(1, 20 * mm)]
         self.paragraph, self.items = [], []
 
@@ -316,19 +318,20 @@ def render_pages(pdf, folder):
 
 
 def main():
-    if len(sys.argv) not in (5, 6):
+    if len(sys.argv) not in (7, 8):
         sys.exit(__doc__)
-    source, shots, output, page_map = sys.argv[1:5]
+    name, version, source, shots, output, page_map = sys.argv[1:7]
+    product = name + " " + version
     with open(source, encoding="utf-8") as f:
         lines = f.readlines()
     temporary = output + ".part"
     document = Manual(temporary, pagesize=A4, leftMargin=MARGIN, rightMargin=MARGIN, topMargin=18 * mm,
-                      bottomMargin=18 * mm, title=TITLE, author="Brisvane", subject="Quib MORVIKET 1.2.5",
+                      bottomMargin=18 * mm, title=TITLE, author="Brisvane", subject=product,
                       creator="Brisvane", invariant=1)
-    document.multiBuild(Story(document, shots, read_controls(shots)).build(lines))
+    document.multiBuild(Story(document, shots, read_controls(shots), product).build(lines))
     write_page_map(document, page_map)
-    if len(sys.argv) == 6:
-        render_pages(temporary, sys.argv[5])
+    if len(sys.argv) == 8:
+        render_pages(temporary, sys.argv[7])
     os.replace(temporary, output)
 
 

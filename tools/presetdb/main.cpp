@@ -16,6 +16,7 @@
 // by a rename once the database is complete.
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/runtime/ProductIdentity.h"
 #include "framework/runtime/Utilities.h"
 
 #include <juce_events/juce_events.h>
@@ -34,7 +35,7 @@ namespace
 struct Options
 {
     juce::File output;
-    juce::String product = "Quib MORVIKET";
+    juce::String product = zq::productDisplayName;
     int presetsPerBank = 0;
     int versionCode = zq::PresetManager::currentVersionCode;
     juce::Array<juce::File> inputs;

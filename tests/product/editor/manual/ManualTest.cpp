@@ -8,6 +8,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include "framework/runtime/ProductIdentity.h"
 #include "product/editor/PanelLayout.h"
 #include "tests/support/ToolRun.h"
 
@@ -382,10 +383,10 @@ TEST (Manual, ToolRefusesATextThatDoesNotDescribeEveryControl)
         text.replaceWithText (c.text);
         const auto pdf = folder.getChildFile ("refused.pdf");
         pdf.deleteFile();
-        const auto result =
-            qmtest::runTool (QM_MANUAL_PYTHON, {QM_MANUAL_TOOL, text.getFullPathName(), QM_MANUAL_SHOTS_DIR,
-                                                pdf.getFullPathName(),
-                                                folder.getChildFile ("refused-map.txt").getFullPathName()});
+        const auto result = qmtest::runTool (
+            QM_MANUAL_PYTHON, {QM_MANUAL_TOOL, zq::productDisplayName, zq::productVersion,
+                               text.getFullPathName(), QM_MANUAL_SHOTS_DIR, pdf.getFullPathName(),
+                               folder.getChildFile ("refused-map.txt").getFullPathName()});
         const auto out = result.output.toStdString();
         EXPECT_NE (result.exitCode, 0) << c.what;
         EXPECT_TRUE (std::regex_search (out, std::regex (c.expect))) << c.what << ":\n" << out;
