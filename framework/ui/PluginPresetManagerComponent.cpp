@@ -409,9 +409,10 @@ void PluginPresetManagerComponent::paintBankRow (juce::Graphics& g, int bank, in
     g.setColour (colourFrom (*bankList, rowBackgroundColourId + sel));
     g.fillRect (0, 0, width, height);
     g.setColour (colourFrom (*bankList, rowNumberColourId + sel));
-    g.drawText (juce::String (bank + 1) + ".", 0, 0, 30, height, juce::Justification (34), false);
+    g.drawText (juce::String (bank + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
     g.setColour (colourFrom (*bankList, rowNameColourId + sel));
-    g.drawText (library.getBankName (bank), 35, 0, width - 35, height, juce::Justification (33), false);
+    g.drawText (library.getBankName (bank), 35, 0, width - 35, height, juce::Justification::centredLeft,
+                false);
 }
 
 void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, int preset, int width,
@@ -426,9 +427,10 @@ void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, 
     g.setColour (colourFrom (*presetList, rowBackgroundColourId + sel));
     g.fillRect (0, 0, width, height);
     g.setColour (colourFrom (*presetList, rowNumberColourId + sel).withAlpha (alpha));
-    g.drawText (juce::String (preset + 1) + ".", 0, 0, 30, height, juce::Justification (34), false);
+    g.drawText (juce::String (preset + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
     g.setColour (colourFrom (*presetList, rowNameColourId + sel).withAlpha (alpha));
-    g.drawText (text, 35, 0, showFlags ? width - 55 : width - 35, height, juce::Justification (33), false);
+    g.drawText (text, 35, 0, showFlags ? width - 55 : width - 35, height, juce::Justification::centredLeft,
+                false);
 
     if (showFlags && !empty)
     {

@@ -1,6 +1,6 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsToolbar.h"
-#include "family/QuibsToolbarBankMode.h"
+#include "family/BanksAndPresetsPanel.h"
 #include "framework/ui/PresetListBoxes.h"
 #include "framework/ui/PresetPanelServices.h"
 #include "tests/family/EditorTestSupport.h"

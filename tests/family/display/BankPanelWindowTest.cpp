@@ -1,6 +1,6 @@
 #include "family/QuibsAlertWindowLookAndFeel.h"
 #include "family/QuibsPalette.h"
-#include "family/QuibsToolbarBankMode.h"
+#include "family/BanksAndPresetsPanel.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/PresetListBoxes.h"
 #include "framework/ui/PresetPanelServices.h"

@@ -31,21 +31,3 @@ private:
     murt::FlatScrollBarLookAndFeel scrollBarLook;
     juce::Label banksLabel{"banksLabel", "BANKS"}, presetsLabel{"presetsLabel", "PRESETS"};
 };
-
-class BanksAndPresetsPanel : public juce::Component
-{
-public:
-    explicit BanksAndPresetsPanel (zq::PluginCore& core);
-    BanksAndPresetsPanel (zq::PluginCore& core, zq::PresetManager* user, zq::PresetManager* factory,
-                          zq::PresetPanelServices& services);
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    PresetManagerComponent presetManagerComponent;
-
-private:
-    void setUp_();
-
-    juce::Component alertParent; // carries the family alert look to the panel's alerts
-};
