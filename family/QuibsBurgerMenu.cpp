@@ -9,19 +9,16 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/DesktopOpener.h"
-#include "framework/runtime/SafeFiles.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 
 namespace
 {
-constexpr const char* presetFilePattern = "*.qkp";
-constexpr const char* presetFileExtension = ".qkp";
 constexpr float newScribbleHeight = 29.5f;
 constexpr const char* unwrittenFilesText = "These files could not be written:";
-constexpr size_t maxFileNameBytes = 255; // what ext4, APFS and most other file systems take
 
 zq::PreferencesSet* preferences()
 {
@@ -85,35 +82,12 @@ std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& text,
     return root;
 }
 
-juce::String presetFileNameFor (const juce::String& presetName)
-{
-    // JUCE's legal-file-name rule drops the separators and reserved characters but keeps
-    // control characters and line breaks, which a name from another program may hold.
-    juce::String printable;
-    for (auto c : presetName)
-        if (c >= 0x20 && !(c >= 0x7f && c < 0xa0) && c != 0x2028 && c != 0x2029)
-            printable += c;
-    auto name = juce::File::createLegalFileName (printable);
-    if (name.isEmpty())
-        name = "Untitled";
-    const auto extensionBytes = juce::String (presetFileExtension).getNumBytesAsUTF8();
-    while (name.getNumBytesAsUTF8() + extensionBytes > maxFileNameBytes)
-        name = name.dropLastCharacters (1);
-    return name + presetFileExtension;
-}
-
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty)
 {
     auto name = sourcePresetName.isEmpty() ? juce::String ("Untitled") : sourcePresetName;
     if (dirty)
         name << " (modified)";
-    return presetFileNameFor (name);
-}
-
-bool writePresetFile (const juce::XmlElement& element, const juce::File& file)
-{
-    const auto text = element.toString();
-    return zq::replaceFileWhole (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return zq::PresetFiles::fileNameFor (name, zq::PresetFiles::presetExtension);
 }
 
 //==============================================================================
@@ -388,15 +362,16 @@ void QuibsBurgerMenu::exportCurrentState()
     auto& core = toolbar.getEditor().getQuibsCore();
     const auto name = proposeExportFileName (core.getSetup()->getSourcePresetName(), core.isDirty());
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    desktop->launchChooser (
-        {"Choose destination file", getImportExportFolder().getChildFile (name), presetFilePattern,
-         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-             juce::FileBrowserComponent::warnAboutOverwriting},
-        [weak] (const juce::Array<juce::File>& chosen)
-        {
-            if (weak != nullptr && !chosen.isEmpty())
-                weak->getBurgerMenu().writeCurrentState (chosen.getFirst());
-        });
+    desktop->launchChooser ({"Choose destination file", getImportExportFolder().getChildFile (name),
+                             zq::PresetFiles::presetPattern,
+                             juce::FileBrowserComponent::saveMode |
+                                 juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::warnAboutOverwriting},
+                            [weak] (const juce::Array<juce::File>& chosen)
+                            {
+                                if (weak != nullptr && !chosen.isEmpty())
+                                    weak->getBurgerMenu().writeCurrentState (chosen.getFirst());
+                            });
 }
 
 void QuibsBurgerMenu::writeCurrentState (const juce::File& file)
@@ -409,7 +384,7 @@ void QuibsBurgerMenu::writeCurrentState (const juce::File& file)
     core.getStateBinary (data.content, zq::PluginCore::presetState);
     data.productName = library != nullptr ? library->getProductName() : juce::String();
     const auto element = zq::PresetManager::createPresetXml (data, false);
-    if (element == nullptr || !writePresetFile (*element, file))
+    if (element == nullptr || !zq::PresetFiles::write (*element, file))
         reportFailures_ ("Export error", unwrittenFilesText, {file.getFullPathName()});
 }
 
@@ -450,7 +425,8 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
         {
             if (library->isPresetEmpty (bank, slot))
                 continue;
-            const auto file = folder.getChildFile (presetFileNameFor (library->getPresetName (bank, slot)));
+            const auto file = folder.getChildFile (zq::PresetFiles::fileNameFor (
+                library->getPresetName (bank, slot), zq::PresetFiles::presetExtension));
             if (file.exists())
             {
                 const bool overwrite = toolbar.askYesNo (
@@ -464,7 +440,7 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
             const auto element = library->exportPreset (bank, slot, false);
             if (element == nullptr)
                 continue;
-            if (!writePresetFile (*element, file))
+            if (!zq::PresetFiles::write (*element, file))
                 unwritten.add (file.getFullPathName());
         }
     reportFailures_ ("Export error", unwrittenFilesText, unwritten);
@@ -473,15 +449,15 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
 void QuibsBurgerMenu::importPresets()
 {
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    desktop->launchChooser ({"Choose preset files to import", getImportExportFolder(), presetFilePattern,
-                             juce::FileBrowserComponent::openMode |
-                                 juce::FileBrowserComponent::canSelectFiles |
-                                 juce::FileBrowserComponent::canSelectMultipleItems},
-                            [weak] (const juce::Array<juce::File>& chosen)
-                            {
-                                if (weak != nullptr && !chosen.isEmpty())
-                                    weak->getBurgerMenu().readPresetFiles (chosen);
-                            });
+    desktop->launchChooser (
+        {"Choose preset files to import", getImportExportFolder(), zq::PresetFiles::presetPattern,
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+             juce::FileBrowserComponent::canSelectMultipleItems},
+        [weak] (const juce::Array<juce::File>& chosen)
+        {
+            if (weak != nullptr && !chosen.isEmpty())
+                weak->getBurgerMenu().readPresetFiles (chosen);
+        });
 }
 
 void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& chosen)
@@ -502,11 +478,8 @@ void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& chosen)
     {
         // Read as capped text and checked before parsing: FIFOs, devices, entities and oversized
         // files are refused, and nothing outside the file is ever read.
-        juce::String error;
-        auto element = zq::OutsideXml::readFile (file, error);
-        if (element == nullptr)
-            continue;
-        const auto preset = library->parsePresetXml (std::move (element), file.getFileNameWithoutExtension());
+        const auto preset =
+            library->parsePresetXml (zq::PresetFiles::readPreset (file), file.getFileNameWithoutExtension());
         if (!preset)
             continue;
 

@@ -72,18 +72,9 @@ std::vector<QuibsBurgerMenuItem> buildBurgerMenuItems (const QuibsBurgerMenuCond
 std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& clipboardText,
                                                       const zq::PluginCatalog& catalog);
 
-// A preset's name as the name of its ".qkp" file in a folder, never a path: control characters
-// and line breaks dropped, made legal by JUCE's rule, "Untitled" when nothing is left, cut to
-// what a file system takes (255 bytes), with ".qkp".
-juce::String presetFileNameFor (const juce::String& presetName);
-
 // The file name "Current state" proposes: the source preset's name ("Untitled" without one)
-// with " (modified)" when dirty, as presetFileNameFor makes it.
+// with " (modified)" when dirty, as the exchange names a preset file.
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty);
-
-// Writes a preset element as a ".qkp" document whole: into a temporary file beside the target
-// that then replaces it, so a failed write leaves the old file as it was.
-bool writePresetFile (const juce::XmlElement& presetElement, const juce::File& file);
 
 // What the burger menu reaches outside the program: the clipboard, the informational message
 // box and the asynchronous file choosers. The desktop's own unless replaced (tests script them).

@@ -6,6 +6,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
@@ -21,53 +22,7 @@ PreferencesSet* preferences()
     auto* resources = PluginResources::getInstance();
     return resources != nullptr ? resources->getPreferences() : nullptr;
 }
-
-const char* const bankPattern = "*.qkb";
-const char* const presetPattern = "*.qkp";
-
-bool acceptsAllIndexes (const juce::XmlElement& bank)
-{
-    for (auto* child : bank.getChildIterator())
-        if ((child->getTagName() == "preset") && child->hasAttribute ("index") &&
-            child->getStringAttribute ("index").trim().getLargeIntValue() >=
-                PresetManager::maxImportedPresetsPerBank)
-            return false;
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> checkedBank (std::unique_ptr<juce::XmlElement> element)
-{
-    if (element != nullptr && !acceptsAllIndexes (*element))
-        return {};
-    return element;
-}
-
-juce::File withExtension (const juce::File& file, const char* extension)
-{
-    return fileExtensionOf (file.getFullPathName()).isEmpty() ? file.withFileExtension (extension) : file;
-}
 } // namespace
-
-//==============================================================================
-// Outside input
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readBankText (const juce::String& text) const
-{
-    juce::String error;
-    return checkedBank (OutsideXml::parseText (text, error));
-}
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readBankFile (const juce::File& file) const
-{
-    juce::String error;
-    return checkedBank (OutsideXml::readFile (file, error));
-}
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readPresetFile (const juce::File& file) const
-{
-    juce::String error;
-    return OutsideXml::readFile (file, error);
-}
 
 //==============================================================================
 // Dialogs
@@ -398,8 +353,8 @@ void PluginPresetManagerComponent::createBankFromFactory (int index, int factory
 {
     if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
         return;
-    if (auto element =
-            checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false)))
+    if (auto element = PresetFiles::checkedBank (
+            factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false)))
         (void)userLibrary->importBank (index, std::move (element), {}, true);
 }
 
@@ -413,7 +368,8 @@ void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factory
     if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
         return;
     // The factory bank is read whole first; the user's bank goes only together with its replacement.
-    auto element = checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false));
+    auto element = PresetFiles::checkedBank (
+        factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false));
     if (element == nullptr || !userLibrary->validateBankXml (element.get()))
         return;
     (void)userLibrary->replaceBank (bank, std::move (element), true);
@@ -442,7 +398,7 @@ void PluginPresetManagerComponent::copyOrCutBank (bool cut, int bank)
 
 void PluginPresetManagerComponent::pasteBank (int index)
 {
-    auto element = readBankText (services.getClipboardText());
+    auto element = PresetFiles::readBankText (services.getClipboardText());
     if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
         error_ ("Invalid bank", "The clipboard content is not a valid bank for this product");
 }
@@ -467,31 +423,27 @@ void PluginPresetManagerComponent::rememberFolder_ (const juce::File& chosen)
 
 void PluginPresetManagerComponent::importBankFromFile (int index)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), bankPattern);
+    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), PresetFiles::bankPattern);
     if (file == juce::File())
         return;
     rememberFolder_ (file);
-    file = withExtension (file, ".qkb");
-    auto element = readBankFile (file);
+    file = PresetFiles::withDefaultExtension (file, PresetFiles::bankExtension);
+    auto element = PresetFiles::readBank (file);
     if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
         error_ ("Invalid bank", "The file does not contain a valid bank for this product");
     const auto bank = index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1);
     bankList->selectRow (rowOfBank_ (bank));
 }
 
-juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name,
-                                                            const juce::String& extension)
+juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name, const char* extension)
 {
-    auto legal = juce::File::createLegalFileName (name);
-    if (legal.isEmpty())
-        legal = "Untitled";
-    const auto pattern = "*" + extension;
-    auto file = services.chooseFileToSave ("Choose destination file",
-                                           startFolder_().getChildFile (legal + extension), pattern);
+    auto file = services.chooseFileToSave (
+        "Choose destination file", startFolder_().getChildFile (PresetFiles::fileNameFor (name, extension)),
+        juce::String ("*") + extension);
     if (file == juce::File())
         return {};
     rememberFolder_ (file);
-    if (fileExtensionOf (file.getFullPathName()).isEmpty())
+    if (PresetFiles::extensionOf (file.getFullPathName()).isEmpty())
     {
         // The chooser warned about the name it was given, not about this one.
         file = file.withFileExtension (extension);
@@ -505,13 +457,13 @@ juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& 
 void PluginPresetManagerComponent::writeExport_ (std::unique_ptr<juce::XmlElement> element,
                                                  const juce::File& file)
 {
-    if (element == nullptr || file.isDirectory() || !OutsideXml::writeFile (*element, file))
+    if (element == nullptr || !PresetFiles::write (*element, file))
         error_ ("Export error", "Unable to write the file:\n" + file.getFullPathName());
 }
 
 void PluginPresetManagerComponent::exportBankToFile (int bank, bool inlineXml)
 {
-    const auto file = chooseExportFile_ (userLibrary->getBankName (bank), ".qkb");
+    const auto file = chooseExportFile_ (userLibrary->getBankName (bank), PresetFiles::bankExtension);
     if (file == juce::File())
         return;
     std::unique_ptr<juce::XmlElement> element;
@@ -646,8 +598,7 @@ void PluginPresetManagerComponent::copyOrCutPreset (bool cut, int bank, int pres
 
 void PluginPresetManagerComponent::pastePreset (int bank, int preset)
 {
-    juce::String error;
-    auto element = OutsideXml::parseText (services.getClipboardText(), error);
+    auto element = PresetFiles::readPresetText (services.getClipboardText());
     if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
         !confirm_ ("Replacing preset",
                    "You are replacing this preset, its previous content will be lost. Continue?"))
@@ -660,12 +611,12 @@ void PluginPresetManagerComponent::pastePreset (int bank, int preset)
 
 void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), presetPattern);
+    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), PresetFiles::presetPattern);
     if (file == juce::File())
         return;
     rememberFolder_ (file);
-    file = withExtension (file, ".qkp");
-    auto element = readPresetFile (file);
+    file = PresetFiles::withDefaultExtension (file, PresetFiles::presetExtension);
+    auto element = PresetFiles::readPreset (file);
     if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
         !confirm_ ("Replacing preset",
                    "You are replacing this preset, its previous content will be lost. Continue?"))
@@ -681,7 +632,8 @@ void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 
 void PluginPresetManagerComponent::exportPresetToFile (int bank, int preset, bool inlineXml)
 {
-    const auto file = chooseExportFile_ (userLibrary->getPresetName (bank, preset), ".qkp");
+    const auto file =
+        chooseExportFile_ (userLibrary->getPresetName (bank, preset), PresetFiles::presetExtension);
     if (file == juce::File())
         return;
     writeExport_ (userLibrary->exportPreset (bank, preset, inlineXml), file);

@@ -121,12 +121,6 @@ public:
     juce::Button* getAddButton() const noexcept { return addButton; }
     juce::Button& getClearButton() const noexcept { return *clearButton; }
 
-    // Reads a bank or preset element from outside text (clipboard, file): the one safe reader,
-    // then the bank's preset indexes checked as the library bounds them. Null when refused.
-    std::unique_ptr<juce::XmlElement> readBankText (const juce::String& text) const;
-    std::unique_ptr<juce::XmlElement> readBankFile (const juce::File& file) const;
-    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
-
     //==============================================================================
     // Hooks
     virtual bool isBankShown (int bank);
@@ -210,7 +204,7 @@ private:
     bool putOnClipboard_ (const juce::XmlElement* element);
     juce::File startFolder_() const;
     void rememberFolder_ (const juce::File& chosen);
-    juce::File chooseExportFile_ (const juce::String& name, const juce::String& extension);
+    juce::File chooseExportFile_ (const juce::String& name, const char* extension);
     void writeExport_ (std::unique_ptr<juce::XmlElement> element, const juce::File& file);
 
     std::unique_ptr<PresetManager> closedLibrary;

@@ -1,24 +1,18 @@
 #include "framework/ui/PresetListBoxes.h"
 
+#include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
 #include "framework/ui/PresetPanelServices.h"
 
 namespace zq
 {
-juce::String fileExtensionOf (const juce::String& path)
-{
-    const auto name = juce::File::createFileWithoutCheckingPath (path).getFileName();
-    const auto dot = name.lastIndexOfChar ('.');
-    return dot < 0 ? juce::String() : name.substring (dot);
-}
-
 namespace
 {
 bool allEndWith (const juce::StringArray& files, const juce::String& extension)
 {
     for (const auto& file : files)
-        if (!fileExtensionOf (file).equalsIgnoreCase (extension))
+        if (!PresetFiles::extensionOf (file).equalsIgnoreCase (extension))
             return false;
     return true;
 }
@@ -111,8 +105,9 @@ bool BankListBox::isInterestedInFileDrag (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return false;
-    const auto extension = fileExtensionOf (files[0]);
-    return (extension.equalsIgnoreCase (".qkb") || extension.equalsIgnoreCase (".qkp")) &&
+    const auto extension = PresetFiles::extensionOf (files[0]);
+    return (extension.equalsIgnoreCase (PresetFiles::bankExtension) ||
+            extension.equalsIgnoreCase (PresetFiles::presetExtension)) &&
            allEndWith (files, extension);
 }
 
@@ -135,7 +130,7 @@ void BankListBox::filesDropped (const juce::StringArray& files, int x, int y)
         return;
     const auto& rows = owner.getBankRows();
     const auto index = row < rows.size() ? rows[row] : (library.isOpen() ? library.getNumBanks() : 0);
-    const auto banks = fileExtensionOf (files[0]).equalsIgnoreCase (".qkb");
+    const auto banks = PresetFiles::hasExtension (files[0], PresetFiles::bankExtension);
 
     afterDrop<BankListBox> (
         *this,
@@ -148,7 +143,7 @@ void BankListBox::filesDropped (const juce::StringArray& files, int x, int y)
             {
                 for (const auto& path : files)
                 {
-                    auto element = panel.readBankFile (juce::File (path));
+                    auto element = PresetFiles::readBank (juce::File (path));
                     if (element != nullptr && list.library.importBank (i, std::move (element), {}, true))
                         ++i;
                     else
@@ -169,7 +164,7 @@ void BankListBox::filesDropped (const juce::StringArray& files, int x, int y)
             for (int f = 0; f < count; ++f)
             {
                 const auto& path = files[f];
-                auto element = panel.readPresetFile (juce::File (path));
+                auto element = PresetFiles::readPreset (juce::File (path));
                 if (element != nullptr &&
                     list.library.importPreset (perBank <= 0, i, slot, std::move (element), nameHintOf (path),
                                                true))
@@ -270,7 +265,7 @@ bool PresetListBox::isInterestedInFileDrag (const juce::StringArray& files)
 {
     if (files.isEmpty() || (fixedSlots && files.size() > 1))
         return false;
-    return allEndWith (files, ".qkp");
+    return allEndWith (files, PresetFiles::presetExtension);
 }
 
 void PresetListBox::fileDragMove (const juce::StringArray&, int x, int y)
@@ -314,7 +309,7 @@ void PresetListBox::filesDropped (const juce::StringArray& files, int x, int y)
                     !services.ask (&panel, "Overwrite preset", "The preset will be overwritten. Continue?",
                                    "Yes", "No"))
                     return;
-                auto element = panel.readPresetFile (juce::File (path));
+                auto element = PresetFiles::readPreset (juce::File (path));
                 if (element == nullptr ||
                     !list.library.importPreset (false, bank, target, std::move (element), nameHintOf (path),
                                                 true))
@@ -324,7 +319,7 @@ void PresetListBox::filesDropped (const juce::StringArray& files, int x, int y)
             auto t = target;
             for (const auto& path : files)
             {
-                auto element = panel.readPresetFile (juce::File (path));
+                auto element = PresetFiles::readPreset (juce::File (path));
                 if (element != nullptr &&
                     list.library.importPreset (true, bank, t, std::move (element), nameHintOf (path), true))
                     ++t;

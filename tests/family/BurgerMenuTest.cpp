@@ -3,6 +3,7 @@
 #include "family/QuibsToolbar.h"
 #include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 #include "tests/family/EditorTestSupport.h"
@@ -368,44 +369,6 @@ TEST (ExportFileName, TheProposalNamesTheSourceAndItsStateAsALegalName)
     EXPECT_EQ (proposeExportFileName ("two\nlines", false), "twolines.qkp");
 }
 
-TEST (ExportFileName, ANameFromOutsideBecomesOneLegalFileInTheFolderNeverAPath)
-{
-    const juce::String e_acute = juce::String::charToString ((juce::juce_wchar)0xe9); // two bytes
-    struct Case
-    {
-        const char* what;
-        juce::String name;
-        juce::String expected;
-    };
-    const Case cases[] = {
-        {"a plain name", "Warm Tape", "Warm Tape.qkp"},
-        {"up a folder", "../x", "..x.qkp"},
-        {"a folder of its own", "a/b", "ab.qkp"},
-        {"from the root", "/etc/passwd", "etcpasswd.qkp"},
-        {"only a line break", "\n", "Untitled.qkp"},
-        {"line breaks", "one\ntwo\r\n", "onetwo.qkp"},
-        {"control characters", juce::String ("a\tb") + juce::String::charToString (1) + "c\x1f\x7f",
-         "abc.qkp"},
-        {"C1 controls and line separators",
-         "x" + juce::String::charToString (0x85) + juce::String::charToString (0x2028) + "y", "xy.qkp"},
-        {"this folder", ".", "..qkp"},
-        {"the parent folder", "..", "...qkp"},
-        {"empty", "", "Untitled.qkp"},
-        {"very long", juce::String::repeatedString ("x", 1000),
-         juce::String::repeatedString ("x", 128) + ".qkp"},
-        {"very long in two-byte characters", juce::String::repeatedString (e_acute, 200),
-         juce::String::repeatedString (e_acute, 125) + ".qkp"},
-    };
-    const juce::File folder ("/tmp/exports");
-    for (const auto& c : cases)
-    {
-        const auto fileName = presetFileNameFor (c.name);
-        EXPECT_EQ (fileName, c.expected) << c.what;
-        EXPECT_EQ (folder.getChildFile (fileName).getParentDirectory(), folder) << c.what;
-        EXPECT_LE (fileName.getNumBytesAsUTF8(), 255u) << c.what;
-    }
-}
-
 TEST_F (BurgerFixture, TheCurrentStateIsExportedAsAPresetOfThisProductAndItsFolderKept)
 {
     core.setSourcePreset ({}, {}, {}, false);
@@ -563,7 +526,7 @@ TEST_F (BurgerFixture, ImportAppendsNewNamesAsksAboutExistingOnesAndSkipsWhatIsN
         data.productName = product;
         core.getStateBinary (data.content, zq::PluginCore::presetState);
         const auto target = folder.file (file);
-        EXPECT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), target));
+        EXPECT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), target));
         return target;
     };
     const auto fresh = write ("fresh.qkp", "Fresh", library().getProductName());
@@ -599,7 +562,7 @@ TEST_F (BurgerFixture, AFileTheChooserRepeatsIsImportedOnceAndTheSameNameStillAs
     const auto once = folder.file ("twice.qkp");
     const auto sameName = folder.file ("other.qkp");
     for (const auto& file : {once, sameName})
-        ASSERT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), file));
+        ASSERT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), file));
     auto expected = presetNames();
     expected.add ("Twice");
 
@@ -622,7 +585,7 @@ TEST_F (BurgerFixture, PresetsTheLibraryRefusesToStoreAreNamedOnce)
         data.productName = library().getProductName();
         core.getStateBinary (data.content, zq::PluginCore::presetState);
         const auto target = folder.file (file);
-        EXPECT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), target));
+        EXPECT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), target));
         return target;
     };
     const auto fresh = write ("fresh.qkp", "Fresh");
@@ -770,7 +733,7 @@ TEST_F (BurgerFixture, AChooserThatEndsAfterTheEditorWentDoesNothing)
     data.name = "Late";
     data.productName = library().getProductName();
     const auto file = folder.file ("late.qkp");
-    ASSERT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), file));
+    ASSERT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), file));
 
     auto* libraryAfter = &library();
     toolbar.reset();
