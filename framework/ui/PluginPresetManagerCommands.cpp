@@ -1,16 +1,18 @@
-// The commands of the bank-and-preset panel: buttons, menus, the name prompt, bank and preset
-// actions, files and the clipboard. A structure change the library refuses leaves its index, and
-// so the lists, as they were: those results are dropped on purpose (the casts to void). A store
-// of the current state that fails is told, since the state then stays unsaved.
+// The commands of the bank-and-preset panel: buttons, menus, the name prompt and the bank and
+// preset actions; files and the clipboard are its helpers'. A structure change the library
+// refuses leaves its index, and so the lists, as they were: those results are dropped on purpose
+// (the casts to void). A store of the current state that fails is told, since the state then
+// stays unsaved.
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
-#include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetFiles.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
 #include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/PresetPanelClipboard.h"
+#include "framework/ui/PresetPanelFiles.h"
 #include "framework/ui/PresetPanelServices.h"
 
 namespace zq
@@ -29,12 +31,12 @@ PreferencesSet* preferences()
 
 bool PluginPresetManagerComponent::confirm_ (const juce::String& title, const juce::String& message)
 {
-    return services.ask (alertParent, title, message, "Yes", "No");
+    return questions.confirm (title, message);
 }
 
 void PluginPresetManagerComponent::error_ (const juce::String& title, const juce::String& message)
 {
-    services.showError (alertParent, title, message);
+    questions.error (title, message);
 }
 
 bool PluginPresetManagerComponent::promptForName (juce::String& name, bool isNew, bool isPreset)
@@ -153,7 +155,7 @@ juce::PopupMenu PluginPresetManagerComponent::buildBankRowMenu (int bank, bool a
     menu.addSeparator();
     menu.addItem ("Copy", usable ([] (auto& panel, int b) { panel.copyOrCutBank (false, b); }));
     menu.addItem ("Cut", usable ([] (auto& panel, int b) { panel.copyOrCutBank (true, b); }));
-    menu.addItem ("Paste", services.getClipboardText().isNotEmpty(), false,
+    menu.addItem ("Paste", clipboard->hasText(), false,
                   withBank ([] (auto& panel, int b) { panel.pasteBank (b); }));
     menu.addSeparator();
     menu.addItem ("Import from file", withBank ([] (auto& panel, int b) { panel.importBankFromFile (b); }));
@@ -179,7 +181,7 @@ juce::PopupMenu PluginPresetManagerComponent::buildPresetRowMenu (int bank, int 
     menu.addSeparator();
     menu.addItem (2, "Copy", filled);
     menu.addItem (3, "Cut", filled);
-    menu.addItem (4, "Paste", services.getClipboardText().isNotEmpty());
+    menu.addItem (4, "Paste", clipboard->hasText());
     menu.addSeparator();
     menu.addItem (9, "Import from file");
     menu.addItem (10, altHeld ? "Export to file (inline XML)" : "Export to file", filled);
@@ -205,7 +207,7 @@ juce::PopupMenu PluginPresetManagerComponent::buildBankAreaMenu()
         menu.addItem (3, "Create new");
     menu.addItem (2, "Import from file");
     menu.addSeparator();
-    menu.addItem (1, "Paste", services.getClipboardText().isNotEmpty());
+    menu.addItem (1, "Paste", clipboard->hasText());
     return menu;
 }
 
@@ -215,7 +217,7 @@ juce::PopupMenu PluginPresetManagerComponent::buildPresetAreaMenu()
     menu.setLookAndFeel (&menuLook_());
     menu.addItem (2, "Import from file");
     menu.addSeparator();
-    menu.addItem (1, "Paste", services.getClipboardText().isNotEmpty());
+    menu.addItem (1, "Paste", clipboard->hasText());
     return menu;
 }
 
@@ -375,103 +377,27 @@ void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factory
     (void)userLibrary->replaceBank (bank, std::move (element), true);
 }
 
-bool PluginPresetManagerComponent::putOnClipboard_ (const juce::XmlElement* element)
-{
-    if (element == nullptr)
-        return false;
-    const auto text = OutsideXml::toText (*element);
-    services.setClipboardText (text);
-    return text.isNotEmpty() && services.getClipboardText() == text;
-}
-
 void PluginPresetManagerComponent::copyOrCutBank (bool cut, int bank)
 {
-    std::unique_ptr<juce::XmlElement> element;
-    {
-        const juce::ScopedReadLock sl (userLibrary->getLock());
-        element = userLibrary->exportBank (userLibrary->getBankId (bank), false);
-    }
-    // A cut bank goes only once the clipboard holds it.
-    if (putOnClipboard_ (element.get()) && cut)
-        (void)userLibrary->deleteBank (bank, true);
+    clipboard->copyOrCutBank (cut, bank);
 }
 
 void PluginPresetManagerComponent::pasteBank (int index)
 {
-    auto element = PresetFiles::readBankText (services.getClipboardText());
-    if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
-        error_ ("Invalid bank", "The clipboard content is not a valid bank for this product");
-}
-
-juce::File PluginPresetManagerComponent::startFolder_() const
-{
-    if (auto* set = preferences())
-    {
-        const juce::File folder (set->getValue (PluginResources::lastDialogDirectoryPreference).toString());
-        if (juce::File::isAbsolutePath (folder.getFullPathName()))
-            return folder;
-    }
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-}
-
-void PluginPresetManagerComponent::rememberFolder_ (const juce::File& chosen)
-{
-    if (auto* set = preferences())
-        set->setValue (PluginResources::lastDialogDirectoryPreference,
-                       chosen.getParentDirectory().getFullPathName(), true, false);
+    clipboard->pasteBank (index);
 }
 
 void PluginPresetManagerComponent::importBankFromFile (int index)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), PresetFiles::bankPattern);
-    if (file == juce::File())
+    if (!files->importBank (index))
         return;
-    rememberFolder_ (file);
-    file = PresetFiles::withDefaultExtension (file, PresetFiles::bankExtension);
-    auto element = PresetFiles::readBank (file);
-    if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
-        error_ ("Invalid bank", "The file does not contain a valid bank for this product");
     const auto bank = index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1);
     bankList->selectRow (rowOfBank_ (bank));
 }
 
-juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name, const char* extension)
-{
-    auto file = services.chooseFileToSave (
-        "Choose destination file", startFolder_().getChildFile (PresetFiles::fileNameFor (name, extension)),
-        juce::String ("*") + extension);
-    if (file == juce::File())
-        return {};
-    rememberFolder_ (file);
-    if (PresetFiles::extensionOf (file.getFullPathName()).isEmpty())
-    {
-        // The chooser warned about the name it was given, not about this one.
-        file = file.withFileExtension (extension);
-        if (file.exists() && !confirm_ ("Replace file", "\"" + file.getFullPathName() +
-                                                            "\" already exists. Do you want to replace it?"))
-            return {};
-    }
-    return file;
-}
-
-void PluginPresetManagerComponent::writeExport_ (std::unique_ptr<juce::XmlElement> element,
-                                                 const juce::File& file)
-{
-    if (element == nullptr || !PresetFiles::write (*element, file))
-        error_ ("Export error", "Unable to write the file:\n" + file.getFullPathName());
-}
-
 void PluginPresetManagerComponent::exportBankToFile (int bank, bool inlineXml)
 {
-    const auto file = chooseExportFile_ (userLibrary->getBankName (bank), PresetFiles::bankExtension);
-    if (file == juce::File())
-        return;
-    std::unique_ptr<juce::XmlElement> element;
-    {
-        const juce::ScopedReadLock sl (userLibrary->getLock());
-        element = userLibrary->exportBank (userLibrary->getBankId (bank), inlineXml);
-    }
-    writeExport_ (std::move (element), file);
+    files->exportBank (bank, inlineXml);
 }
 
 //==============================================================================
@@ -581,50 +507,18 @@ void PluginPresetManagerComponent::deletePreset (int bank, int preset, bool ask)
 
 void PluginPresetManagerComponent::copyOrCutPreset (bool cut, int bank, int preset)
 {
-    if (userLibrary->isPresetEmpty (bank, preset))
-    {
-        services.setClipboardText ({});
-        return;
-    }
-    const auto element = userLibrary->exportPreset (bank, preset, false);
-    // A cut preset goes only once the clipboard holds it.
-    if (!putOnClipboard_ (element.get()) || !cut)
-        return;
-    if (!variableSize_())
-        (void)userLibrary->clearPreset (bank, preset, true);
-    else if (userLibrary->isOpen() && userLibrary->isWritable())
-        (void)userLibrary->deletePreset (bank, preset, true, true);
+    clipboard->copyOrCutPreset (cut, bank, preset);
 }
 
 void PluginPresetManagerComponent::pastePreset (int bank, int preset)
 {
-    auto element = PresetFiles::readPresetText (services.getClipboardText());
-    if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
-        !confirm_ ("Replacing preset",
-                   "You are replacing this preset, its previous content will be lost. Continue?"))
-        return;
-    if (element != nullptr &&
-        userLibrary->importPreset (variableSize_(), bank, preset, std::move (element), {}, true))
-        return;
-    error_ ("Invalid preset", "The clipboard content is not a valid preset for this product");
+    clipboard->pastePreset (bank, preset);
 }
 
 void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), PresetFiles::presetPattern);
-    if (file == juce::File())
+    if (!files->importPreset (bank, preset))
         return;
-    rememberFolder_ (file);
-    file = PresetFiles::withDefaultExtension (file, PresetFiles::presetExtension);
-    auto element = PresetFiles::readPreset (file);
-    if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
-        !confirm_ ("Replacing preset",
-                   "You are replacing this preset, its previous content will be lost. Continue?"))
-        return;
-    if (element == nullptr || !userLibrary->importPreset (variableSize_(), bank, preset, std::move (element),
-                                                          file.getFileNameWithoutExtension(), true))
-        error_ ("Invalid preset", "The file does not contain a valid preset for this product");
-
     const auto shown = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
     bankList->selectRow (rowOfBank_ (shown));
     presetList->selectRow (rowOfPreset_ (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1));
@@ -632,10 +526,6 @@ void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 
 void PluginPresetManagerComponent::exportPresetToFile (int bank, int preset, bool inlineXml)
 {
-    const auto file =
-        chooseExportFile_ (userLibrary->getPresetName (bank, preset), PresetFiles::presetExtension);
-    if (file == juce::File())
-        return;
-    writeExport_ (userLibrary->exportPreset (bank, preset, inlineXml), file);
+    files->exportPreset (bank, preset, inlineXml);
 }
 } // namespace zq

@@ -3,10 +3,11 @@
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
-#include "framework/presets/OutsideXml.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/PresetPanelClipboard.h"
+#include "framework/ui/PresetPanelFiles.h"
 #include "framework/ui/PresetPanelServices.h"
 
 namespace zq
@@ -74,6 +75,8 @@ void PluginPresetManagerComponent::build_ (int flags)
         closedLibrary = std::make_unique<PresetManager> (juce::String(), 0, juce::File());
         userLibrary = closedLibrary.get();
     }
+    files = std::make_unique<PresetPanelFiles> (*userLibrary, questions, *this);
+    clipboard = std::make_unique<PresetPanelClipboard> (*userLibrary, questions);
     setColour (rowBackgroundColourId, juce::Colours::transparentBlack);
     setColour (rowNameColourId, juce::Colours::black);
     setColour (rowNumberColourId, juce::Colours::black);

@@ -3,6 +3,7 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/ComponentContainer.h"
 #include "framework/ui/ListBoxModelProxy.h"
+#include "framework/ui/PresetPanelServices.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@ class BankListBox;
 class PluginCore;
 class PresetDirtyIndicator;
 class PresetListBox;
+class PresetPanelClipboard;
+class PresetPanelFiles;
 class PresetPanelServices;
 
 // The preset list's model: a proxy that knows which bank's presets its list shows.
@@ -107,7 +110,8 @@ public:
     int getShownBank() const noexcept { return presetModel.shownBank; }
     PresetManager* getUserLibrary() const noexcept { return userLibrary; }
     PresetManager* getFactoryLibrary() const noexcept { return factoryLibrary; }
-    PresetPanelServices& getServices() const noexcept { return services; }
+    // The panel's bank and preset files, which its list boxes hand their drops to.
+    PresetPanelFiles& getFiles() const noexcept { return *files; }
     BankListBox& getBankListBox() const noexcept { return *bankList; }
     PresetListBox& getPresetListBox() const noexcept { return *presetList; }
     ListBoxModelProxy& getBankModel() noexcept { return bankModel; }
@@ -201,11 +205,6 @@ private:
     int rowOfPreset_ (int preset) const;
     int bankIndexOfId_ (juce::int64 bankId) const;
     void dispatchPresetMenu_ (int result, int bank, int preset, bool altHeld);
-    bool putOnClipboard_ (const juce::XmlElement* element);
-    juce::File startFolder_() const;
-    void rememberFolder_ (const juce::File& chosen);
-    juce::File chooseExportFile_ (const juce::String& name, const char* extension);
-    void writeExport_ (std::unique_ptr<juce::XmlElement> element, const juce::File& file);
 
     std::unique_ptr<PresetManager> closedLibrary;
     PresetManager* userLibrary = nullptr;
@@ -231,6 +230,11 @@ private:
     juce::Array<int> selectedPresetOfBank;
     juce::Array<int> bankRows;
     juce::Array<int> presetRows;
+
+    // The panel's work on files and on the clipboard, made once the user library is known.
+    PresetPanelQuestions questions{services, alertParent};
+    std::unique_ptr<PresetPanelFiles> files;
+    std::unique_ptr<PresetPanelClipboard> clipboard;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginPresetManagerComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginPresetManagerComponent)
