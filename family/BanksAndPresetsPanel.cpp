@@ -9,7 +9,7 @@ BanksAndPresetsPanel::BanksAndPresetsPanel (zq::PluginCore& core)
 }
 
 BanksAndPresetsPanel::BanksAndPresetsPanel (zq::PluginCore& core, zq::PresetManager* user,
-                                            zq::PresetManager* factory, zq::PresetPanelServices& services)
+                                            zq::PresetManager* factory, zq::DesktopServices& services)
     : presetManagerComponent (core, user, factory, services)
 {
     setUp_();

@@ -11,7 +11,7 @@ class BanksAndPresetsPanel : public juce::Component
 public:
     explicit BanksAndPresetsPanel (zq::PluginCore& core);
     BanksAndPresetsPanel (zq::PluginCore& core, zq::PresetManager* user, zq::PresetManager* factory,
-                          zq::PresetPanelServices& services);
+                          zq::DesktopServices& services);
 
     void paint (juce::Graphics&) override;
     void resized() override;

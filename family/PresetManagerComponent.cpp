@@ -5,10 +5,10 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
-#include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/runtime/StuffRepository.h"
+#include "framework/ui/DesktopServices.h"
+#include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/ui/PresetListBoxes.h"
-#include "framework/ui/PresetPanelServices.h"
 
 namespace
 {
@@ -25,12 +25,12 @@ std::unique_ptr<juce::Drawable> trashDrawable()
 } // namespace
 
 PresetManagerComponent::PresetManagerComponent (zq::PluginCore& core)
-    : PresetManagerComponent (core, nullptr, nullptr, zq::PresetPanelServices::desktop())
+    : PresetManagerComponent (core, nullptr, nullptr, zq::DesktopServices::desktop())
 {
 }
 
 PresetManagerComponent::PresetManagerComponent (zq::PluginCore& core, zq::PresetManager* user,
-                                                zq::PresetManager* factory, zq::PresetPanelServices& services)
+                                                zq::PresetManager* factory, zq::DesktopServices& services)
     : zq::PluginPresetManagerComponent ("PresetManagerComponent", core, panelFlags,
                                         user != nullptr ? user
                                         : zq::PluginResources::getInstance() != nullptr

@@ -14,7 +14,7 @@ public:
     explicit PresetManagerComponent (zq::PluginCore& core);
     // On libraries of the caller's and its desktop services (tests).
     PresetManagerComponent (zq::PluginCore& core, zq::PresetManager* user, zq::PresetManager* factory,
-                            zq::PresetPanelServices& services);
+                            zq::DesktopServices& services);
     ~PresetManagerComponent() override;
 
     void layoutPanel() override;

@@ -11,7 +11,7 @@
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/runtime/DesktopOpener.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 
@@ -91,48 +91,15 @@ juce::String proposeExportFileName (const juce::String& sourcePresetName, bool d
 }
 
 //==============================================================================
-juce::String QuibsBurgerDesktop::getClipboardText()
-{
-    return juce::SystemClipboard::getTextFromClipboard();
-}
-
-void QuibsBurgerDesktop::setClipboardText (const juce::String& text)
-{
-    juce::SystemClipboard::copyTextToClipboard (text);
-}
-
-void QuibsBurgerDesktop::showInformation (const juce::String& title, const juce::String& text)
-{
-    // As the operating system's plain box: JUCE's stand-in for it draws an icon half outside.
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text);
-}
-
-void QuibsBurgerDesktop::launchChooser (const Chooser& request, ChooserDone done)
-{
-    // Made for one use: the completion holds the chooser, which goes when the completion does.
-    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.start, request.pattern, true,
-                                                        false, nullptr);
-    chooser->launchAsync (request.flags,
-                          [chooser, done = std::move (done)] (const juce::FileChooser& finished) mutable
-                          {
-                              juce::Array<juce::File> chosen;
-                              for (const auto& file : finished.getResults())
-                                  if (file != juce::File())
-                                      chosen.add (file);
-                              done (chosen);
-                          });
-}
-
-//==============================================================================
 QuibsBurgerMenu::QuibsBurgerMenu (QuibsToolbar& t)
     : toolbar (t)
-    , desktop (std::make_unique<QuibsBurgerDesktop>())
+    , desktop (&zq::DesktopServices::desktop())
 {
 }
 
-void QuibsBurgerMenu::setDesktop (std::unique_ptr<QuibsBurgerDesktop> d)
+void QuibsBurgerMenu::setDesktop (zq::DesktopServices& d)
 {
-    desktop = std::move (d);
+    desktop = &d;
 }
 
 QuibsBurgerMenuConditions QuibsBurgerMenu::readConditions (bool altDown)
@@ -260,7 +227,7 @@ void QuibsBurgerMenu::openWithDesktop_ (const juce::String& path)
 {
     // Through the desktop's handler with the path as one argument: the file is opened, never run.
     // When there is no handler to hand it to, the user hears of it instead of nothing happening.
-    if (!zq::platform::openWithDesktop (path))
+    if (!desktop->openWithDesktop (path))
         toolbar.showMessage ("Open error", "Unable to open \"" + path + "\"", "OK");
 }
 

@@ -9,11 +9,11 @@
 #include "framework/presets/PresetFiles.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/PreferencesSet.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
 #include "framework/ui/PresetListBoxes.h"
 #include "framework/ui/PresetPanelClipboard.h"
 #include "framework/ui/PresetPanelFiles.h"
-#include "framework/ui/PresetPanelServices.h"
 
 namespace zq
 {

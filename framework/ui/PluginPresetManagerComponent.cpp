@@ -4,11 +4,11 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/runtime/InterfaceUtilities.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/ui/PresetListBoxes.h"
 #include "framework/ui/PresetPanelClipboard.h"
 #include "framework/ui/PresetPanelFiles.h"
-#include "framework/ui/PresetPanelServices.h"
 
 namespace zq
 {
@@ -50,14 +50,14 @@ std::unique_ptr<juce::Button> makeButton (bool drawable, const juce::String& nam
 PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& name, PluginCore& coreToUse,
                                                             int flags)
     : PluginPresetManagerComponent (name, coreToUse, flags, resourcesUserLibrary(), resourcesFactoryLibrary(),
-                                    PresetPanelServices::desktop())
+                                    DesktopServices::desktop())
 {
 }
 
 PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& name, PluginCore& coreToUse,
                                                             int flags, PresetManager* user,
                                                             PresetManager* factory,
-                                                            PresetPanelServices& servicesToUse)
+                                                            DesktopServices& servicesToUse)
     : ComponentContainer (name, true, true)
     , core (coreToUse)
     , userLibrary (user)

@@ -3,7 +3,7 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/ComponentContainer.h"
 #include "framework/ui/ListBoxModelProxy.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelQuestions.h"
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@ class PresetDirtyIndicator;
 class PresetListBox;
 class PresetPanelClipboard;
 class PresetPanelFiles;
-class PresetPanelServices;
+class DesktopServices;
 
 // The preset list's model: a proxy that knows which bank's presets its list shows.
 class PresetListBoxModel : public ListBoxModelProxy
@@ -63,7 +63,7 @@ public:
     // On the given libraries (the factory one may be null) and desktop services.
     PluginPresetManagerComponent (const juce::String& name, PluginCore& core, int flags,
                                   PresetManager* userLibrary, PresetManager* factoryLibrary,
-                                  PresetPanelServices& services);
+                                  DesktopServices& services);
     ~PluginPresetManagerComponent() override;
 
     std::function<void (int bank, int preset)> onPresetLoaded;
@@ -209,7 +209,7 @@ private:
     std::unique_ptr<PresetManager> closedLibrary;
     PresetManager* userLibrary = nullptr;
     PresetManager* factoryLibrary = nullptr;
-    PresetPanelServices& services;
+    DesktopServices& services;
 
     juce::Label* label = nullptr;
     PresetDirtyIndicator* dirtyIndicator = nullptr;

@@ -5,7 +5,7 @@
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelQuestions.h"
 
 namespace zq
 {

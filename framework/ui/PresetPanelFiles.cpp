@@ -4,7 +4,7 @@
 #include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelQuestions.h"
 
 namespace zq
 {

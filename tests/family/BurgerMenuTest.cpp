@@ -8,6 +8,7 @@
 #include "framework/ui/SnowWhiteTheme.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/MessageLoop.h"
 
@@ -88,35 +89,6 @@ TEST (BurgerMenuItems, EveryConditionShowsInItsItems)
         EXPECT_EQ (describe (buildBurgerMenuItems (c.conditions)), c.expected) << c.what;
 }
 
-// A desktop whose clipboard is a string, whose message boxes are written down and whose
-// choosers are answered by the test, which keeps them in `pending` until then.
-struct ScriptedDesktop : QuibsBurgerDesktop
-{
-    struct Shared
-    {
-        juce::String clipboard;
-        juce::StringArray shown;
-        std::vector<std::pair<Chooser, ChooserDone>> pending;
-    };
-
-    explicit ScriptedDesktop (std::shared_ptr<Shared> s)
-        : shared (std::move (s))
-    {
-    }
-    juce::String getClipboardText() override { return shared->clipboard; }
-    void setClipboardText (const juce::String& text) override { shared->clipboard = text; }
-    void showInformation (const juce::String& title, const juce::String& text) override
-    {
-        shared->shown.add (title + "|" + text);
-    }
-    void launchChooser (const Chooser& chooser, ChooserDone done) override
-    {
-        shared->pending.emplace_back (chooser, std::move (done));
-    }
-
-    std::shared_ptr<Shared> shared;
-};
-
 // The toolbar of a desk core made as the standalone application makes it, with scripted
 // questions and desktop.
 struct BurgerFixture : ::testing::Test
@@ -135,7 +107,7 @@ struct BurgerFixture : ::testing::Test
         auto scripted = std::make_unique<familytest::ScriptedDialogs>();
         dialogs = scripted.get();
         toolbar->setDialogs (std::move (scripted));
-        toolbar->getBurgerMenu().setDesktop (std::make_unique<ScriptedDesktop> (desktop));
+        toolbar->getBurgerMenu().setDesktop (*desktop);
         setPreference (QuibsResources::importExportDirectoryPreference, folder.get().getFullPathName());
     }
 
@@ -192,9 +164,10 @@ struct BurgerFixture : ::testing::Test
     qmtest::TemporaryFolder folder;
     zq::box::Box box{familytest::writeScribbleBox (folder.file ("scribble.box"))};
     familytest::TestEditor editor{core, &box};
+    // Before the toolbar: the menu refers to it until the toolbar goes.
+    std::unique_ptr<qmtest::FakeDesktop> desktop = std::make_unique<qmtest::FakeDesktop>();
     std::unique_ptr<QuibsToolbar> toolbar = std::make_unique<QuibsToolbar> (editor);
     familytest::ScriptedDialogs* dialogs = nullptr;
-    std::shared_ptr<ScriptedDesktop::Shared> desktop = std::make_shared<ScriptedDesktop::Shared>();
 };
 
 TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
@@ -211,7 +184,7 @@ TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
 
 TEST (BurgerDesktop, TheInformationBoxIsPlainWithOneOkButton)
 {
-    QuibsBurgerDesktop desktop;
+    auto& desktop = zq::DesktopServices::desktop();
     desktop.showInformation ("Copied to the clipboard",
                              "Version information has been copied to the clipboard");
     juce::AlertWindow* box = nullptr;
