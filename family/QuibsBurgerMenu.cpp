@@ -18,6 +18,13 @@
 namespace
 {
 constexpr float newScribbleHeight = 29.5f;
+// The burger's folder: a stored path only while it names a folder, else the documents folder,
+// else home; storing it notifies.
+const zq::PresetFiles::RememberedFolder importExportFolder{
+    QuibsResources::importExportDirectoryPreference,
+    {juce::File::userDocumentsDirectory, juce::File::userHomeDirectory},
+    true,
+    true};
 constexpr const char* unwrittenFilesText = "These files could not be written:";
 
 zq::PreferencesSet* preferences()
@@ -299,22 +306,12 @@ void QuibsBurgerMenu::pasteState (const juce::XmlElement& state)
 
 juce::File QuibsBurgerMenu::getImportExportFolder() const
 {
-    if (auto* set = preferences())
-    {
-        const auto stored = set->getValue (QuibsResources::importExportDirectoryPreference).toString();
-        if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
-            return juce::File (stored);
-    }
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    if (documents.isDirectory())
-        return documents;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return importExportFolder.startFolder (preferences());
 }
 
 void QuibsBurgerMenu::rememberFolder_ (const juce::File& folder)
 {
-    if (auto* set = preferences())
-        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(), true, true);
+    importExportFolder.remember (preferences(), folder);
 }
 
 void QuibsBurgerMenu::reportFailures_ (const juce::String& title, const juce::String& lead,

@@ -2,6 +2,7 @@
 
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/SafeFiles.h"
 
 namespace zq::PresetFiles
@@ -100,5 +101,27 @@ bool write (const juce::XmlElement& element, const juce::File& file)
         return false;
     const auto text = element.toString();
     return replaceFileWhole (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::File RememberedFolder::startFolder (const PreferencesSet* preferences) const
+{
+    if (preferences != nullptr)
+    {
+        const auto stored = preferences->getValue (preference).toString();
+        if (juce::File::isAbsolutePath (stored) &&
+            (!onlyExistingFolders || juce::File (stored).isDirectory()))
+            return juce::File (stored);
+    }
+    for (const auto location : fallbacks)
+        if (const auto folder = juce::File::getSpecialLocation (location);
+            folder.isDirectory() || location == fallbacks.getLast())
+            return folder;
+    return {};
+}
+
+void RememberedFolder::remember (PreferencesSet* preferences, const juce::File& folder) const
+{
+    if (preferences != nullptr)
+        preferences->setValue (preference, folder.getFullPathName(), true /* save now */, notifies);
 }
 } // namespace zq::PresetFiles

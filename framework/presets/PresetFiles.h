@@ -6,6 +6,8 @@
 
 namespace zq
 {
+class PreferencesSet;
+
 /** The preset library's exchange files, for every part of the program that reads or writes
     them: ".qkp" files hold one "preset" element, ".qkb" files one "bank" element, both as an
     XML document. What is read is outside input and goes through OutsideXml's checks; what is
@@ -50,5 +52,25 @@ std::unique_ptr<juce::XmlElement> checkedBank (std::unique_ptr<juce::XmlElement>
     file only once the whole document is written: a failed write leaves the old file as it was.
     False for a folder at that name and for every failed write. */
 bool write (const juce::XmlElement& element, const juce::File& file);
+
+/** A folder the exchange's choosers start in and store back, a full path held in a text
+    preference. The bank-and-preset panel and the burger menu keep one each; how they differ is
+    said by their values of this, and nowhere else. Message thread (the preference set's). */
+struct RememberedFolder
+{
+    int preference;
+    /** Where the choosers start without a usable stored folder: the first of these that is a
+        folder, else the last one. */
+    juce::Array<juce::File::SpecialLocationType> fallbacks;
+    /** A stored path that names no folder now is passed over (for the chooser only: the
+        preference keeps it). Otherwise any absolute path is taken as it is. */
+    bool onlyExistingFolders;
+    /** Storing a folder tells the preference's listeners. It is always saved at once. */
+    bool notifies;
+
+    /** Without a preference set, the fallback. */
+    juce::File startFolder (const PreferencesSet* preferences) const;
+    void remember (PreferencesSet* preferences, const juce::File& folder) const;
+};
 } // namespace PresetFiles
 } // namespace zq

@@ -3,7 +3,6 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/runtime/PreferencesSet.h"
 #include "framework/ui/PresetPanelQuestions.h"
 
 namespace zq
@@ -15,6 +14,10 @@ PreferencesSet* preferences()
     auto* resources = PluginResources::getInstance();
     return resources != nullptr ? resources->getPreferences() : nullptr;
 }
+
+// The panel's folder: any absolute path stored, else the desktop folder; stored quietly.
+const PresetFiles::RememberedFolder dialogFolder{
+    PluginResources::lastDialogDirectoryPreference, {juce::File::userDesktopDirectory}, false, false};
 
 juce::String fileNameOf (const juce::String& path)
 {
@@ -45,20 +48,12 @@ bool PresetPanelFiles::variableSize_() const
 
 juce::File PresetPanelFiles::startFolder_() const
 {
-    if (auto* set = preferences())
-    {
-        const juce::File folder (set->getValue (PluginResources::lastDialogDirectoryPreference).toString());
-        if (juce::File::isAbsolutePath (folder.getFullPathName()))
-            return folder;
-    }
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    return dialogFolder.startFolder (preferences());
 }
 
 void PresetPanelFiles::rememberFolder_ (const juce::File& chosen)
 {
-    if (auto* set = preferences())
-        set->setValue (PluginResources::lastDialogDirectoryPreference,
-                       chosen.getParentDirectory().getFullPathName(), true, false);
+    dialogFolder.remember (preferences(), chosen.getParentDirectory());
 }
 
 bool PresetPanelFiles::importBank (int index)

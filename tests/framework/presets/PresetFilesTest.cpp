@@ -1,6 +1,7 @@
 #include "framework/presets/PresetFiles.h"
 
 #include "framework/presets/PresetManager.h"
+#include "framework/runtime/PreferencesSet.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +128,64 @@ TEST (PresetFileReader, ABankIsRefusedWhenAPresetIndexIsBeyondWhatTheLibraryImpo
     }
     EXPECT_EQ (zq::PresetFiles::readPreset (temp.file ("missing.qkp")), nullptr);
     EXPECT_EQ (zq::PresetFiles::readBankText ("not xml"), nullptr);
+}
+
+TEST (RememberedFolder, EachKeepsItsOwnStartRuleAndTellsListenersOnlyWhenItSaysSo)
+{
+    using Folder = zq::PresetFiles::RememberedFolder;
+    const Folder anyPath{1, {juce::File::userDesktopDirectory}, false, false};
+    const Folder existingOnly{
+        2, {juce::File::userDocumentsDirectory, juce::File::userHomeDirectory}, true, true};
+    const auto desktop = juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documentsOrHome =
+        documents.isDirectory() ? documents : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    qmtest::TemporaryFolder temp;
+    zq::PreferencesSet set;
+    set.addPreference (1, "anyPath", "", false);
+    set.addPreference (2, "existingOnly", "", false);
+    set.setFile (temp.file ("preferences.xml"));
+    struct Heard : zq::PreferencesSet::Listener
+    {
+        void preferenceChanged (zq::PreferencesSet&, int id) override { ids.add (id); }
+        juce::Array<int> ids;
+    } heard;
+    set.addListener (&heard);
+
+    struct Case
+    {
+        const char* what;
+        juce::String stored;
+        juce::File anyPathStart, existingOnlyStart;
+    };
+    const auto gone = temp.file ("gone");
+    const Case cases[] = {
+        {"nothing stored", "", desktop, documentsOrHome},
+        {"a relative path", "relative/folder", desktop, documentsOrHome},
+        {"a folder no longer there", gone.getFullPathName(), gone, documentsOrHome},
+        {"a folder", temp.get().getFullPathName(), temp.get(), temp.get()},
+    };
+    for (const auto& c : cases)
+    {
+        set.setValue (1, c.stored, 0, false);
+        set.setValue (2, c.stored, 0, false);
+        EXPECT_EQ (anyPath.startFolder (&set), c.anyPathStart) << c.what;
+        EXPECT_EQ (existingOnly.startFolder (&set), c.existingOnlyStart) << c.what;
+    }
+    EXPECT_EQ (anyPath.startFolder (nullptr), desktop);
+    EXPECT_EQ (existingOnly.startFolder (nullptr), documentsOrHome);
+
+    heard.ids.clear();
+    const auto chosen = temp.file ("chosen");
+    anyPath.remember (&set, chosen);
+    EXPECT_TRUE (heard.ids.isEmpty());
+    existingOnly.remember (&set, chosen);
+    EXPECT_EQ (heard.ids, juce::Array<int> (2));
+    // Both are saved at once.
+    const auto saved = temp.file ("preferences.xml").loadFileAsString();
+    EXPECT_TRUE (saved.contains ("anyPath") && saved.contains ("existingOnly") &&
+                 saved.contains (chosen.getFullPathName()))
+        << saved;
+    set.removeListener (&heard);
 }
