@@ -6,12 +6,12 @@
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
-#include "framework/presets/PresetFiles.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/ui/DesktopServices.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
 #include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/PresetPanelBanks.h"
 #include "framework/ui/PresetPanelClipboard.h"
 #include "framework/ui/PresetPanelFiles.h"
 
@@ -106,62 +106,7 @@ void PluginPresetManagerComponent::buttonClicked (juce::Button* button)
 
 juce::PopupMenu PluginPresetManagerComponent::buildBankRowMenu (int bank, bool altHeld)
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    const auto factoryBanks = numFactoryBanks_();
-    const auto bankId = userLibrary->getBankId (bank);
-    const juce::WeakReference<PluginPresetManagerComponent> self (this);
-
-    // The menu runs after this call: each item finds its bank again by id before it acts.
-    const auto withBank = [self, bankId] (std::function<void (PluginPresetManagerComponent&, int)> action)
-    {
-        return [self, bankId, action]
-        {
-            if (auto* panel = self.get())
-                if (const auto now = panel->bankIndexOfId_ (bankId); now >= 0)
-                    action (*panel, now);
-        };
-    };
-    const auto usable = [withBank] (std::function<void (PluginPresetManagerComponent&, int)> action)
-    {
-        return withBank ([action] (PluginPresetManagerComponent& panel, int b)
-                         { panel.isBankUsable (b) ? action (panel, b) : panel.unusableBankActivated (b); });
-    };
-
-    menu.addItem ("Rename", usable ([] (auto& panel, int b) { panel.renameBank (b); }));
-    menu.addSeparator();
-    if (factoryBanks == 0)
-        menu.addItem ("Create new", withBank ([] (auto& panel, int b) { panel.createNewBank (b); }));
-    else
-    {
-        juce::PopupMenu create;
-        create.addItem ("Empty bank", withBank ([] (auto& panel, int b) { panel.createNewBank (b); }));
-        create.addSeparator();
-        for (int i = 0; i < factoryBanks; ++i)
-            create.addItem ("From factory bank: " + factoryLibrary->getBankName (i),
-                            factoryLibrary->isBankAllowed (i), false,
-                            withBank ([i] (auto& panel, int b) { panel.createBankFromFactory (b, i); }));
-        menu.addSubMenu ("Create new...", create);
-    }
-    menu.addItem ("Delete", withBank ([] (auto& panel, int b) { panel.deleteBank (b, true); }));
-    if (factoryBanks > 0)
-    {
-        juce::PopupMenu restore;
-        for (int i = 0; i < factoryBanks; ++i)
-            restore.addItem (factoryLibrary->getBankName (i), factoryLibrary->isBankAllowed (i), false,
-                             usable ([i] (auto& panel, int b) { panel.restoreBankFromFactory (b, i); }));
-        menu.addSubMenu ("Restore from factory bank...", restore);
-    }
-    menu.addSeparator();
-    menu.addItem ("Copy", usable ([] (auto& panel, int b) { panel.copyOrCutBank (false, b); }));
-    menu.addItem ("Cut", usable ([] (auto& panel, int b) { panel.copyOrCutBank (true, b); }));
-    menu.addItem ("Paste", clipboard->hasText(), false,
-                  withBank ([] (auto& panel, int b) { panel.pasteBank (b); }));
-    menu.addSeparator();
-    menu.addItem ("Import from file", withBank ([] (auto& panel, int b) { panel.importBankFromFile (b); }));
-    menu.addItem (altHeld ? "Export to file (inline XML)" : "Export to file",
-                  usable ([altHeld] (auto& panel, int b) { panel.exportBankToFile (b, altHeld); }));
-    return menu;
+    return banks->buildRowMenu (bank, altHeld, menuLook_());
 }
 
 juce::PopupMenu PluginPresetManagerComponent::buildPresetRowMenu (int bank, int preset, bool altHeld)
@@ -190,25 +135,7 @@ juce::PopupMenu PluginPresetManagerComponent::buildPresetRowMenu (int bank, int 
 
 juce::PopupMenu PluginPresetManagerComponent::buildBankAreaMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    const auto factoryBanks = numFactoryBanks_();
-    if (factoryBanks > 0)
-    {
-        juce::PopupMenu create;
-        create.addItem (3, "Empty bank");
-        create.addSeparator();
-        for (int i = 0; i < factoryBanks; ++i)
-            create.addItem (4 + i, "From factory bank: " + factoryLibrary->getBankName (i),
-                            factoryLibrary->isBankAllowed (i));
-        menu.addSubMenu ("Create new...", create);
-    }
-    else
-        menu.addItem (3, "Create new");
-    menu.addItem (2, "Import from file");
-    menu.addSeparator();
-    menu.addItem (1, "Paste", clipboard->hasText());
-    return menu;
+    return banks->buildAreaMenu (menuLook_());
 }
 
 juce::PopupMenu PluginPresetManagerComponent::buildPresetAreaMenu()
@@ -227,15 +154,7 @@ void PluginPresetManagerComponent::backgroundClicked (ListBoxModelProxy& model, 
         return;
     if (&model == &bankModel)
     {
-        const auto result = services.showMenu (buildBankAreaMenu(), menuOptions_());
-        if (result == 1)
-            pasteBank (-1);
-        else if (result == 2)
-            importBankFromFile (-1);
-        else if (result == 3)
-            createNewBank (-1);
-        else if (result >= 4)
-            createBankFromFactory (-1, result - 4);
+        banks->performAreaMenu (services.showMenu (buildBankAreaMenu(), menuOptions_()));
     }
     else if (&model == &presetModel && presetModel.shownBank >= 0 && variableSize_())
     {
@@ -331,50 +250,27 @@ void PluginPresetManagerComponent::dispatchPresetMenu_ (int result, int bank, in
 
 void PluginPresetManagerComponent::createNewBank (int index)
 {
-    juce::String name ("New bank");
-    if (promptForName (name, true, false))
-        (void)userLibrary->insertBank (index, name, {}, true);
+    banks->createNew (index);
 }
 
 void PluginPresetManagerComponent::renameBank (int bank)
 {
-    auto name = userLibrary->getBankName (bank);
-    if (promptForName (name, false, false))
-        (void)userLibrary->renameBank (bank, name, true);
+    banks->rename (bank);
 }
 
 void PluginPresetManagerComponent::deleteBank (int bank, bool ask)
 {
-    if (ask &&
-        !confirm_ ("Delete bank", "Do you really want to delete this bank? This operation cannot be undone"))
-        return;
-    (void)userLibrary->deleteBank (bank, true);
+    banks->remove (bank, ask);
 }
 
 void PluginPresetManagerComponent::createBankFromFactory (int index, int factoryBank)
 {
-    if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
-        return;
-    if (auto element = PresetFiles::checkedBank (
-            factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false)))
-        (void)userLibrary->importBank (index, std::move (element), {}, true);
+    banks->createFromFactory (index, factoryBank);
 }
 
 void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factoryBank)
 {
-    if (!userLibrary->isBankEmpty (bank, false) &&
-        !confirm_ (
-            "Restore bank",
-            "The current content of this bank will be entirely replaced with factory presets. Continue?"))
-        return;
-    if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
-        return;
-    // The factory bank is read whole first; the user's bank goes only together with its replacement.
-    auto element = PresetFiles::checkedBank (
-        factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false));
-    if (element == nullptr || !userLibrary->validateBankXml (element.get()))
-        return;
-    (void)userLibrary->replaceBank (bank, std::move (element), true);
+    banks->restoreFromFactory (bank, factoryBank);
 }
 
 void PluginPresetManagerComponent::copyOrCutBank (bool cut, int bank)

@@ -7,6 +7,7 @@
 #include "framework/ui/DesktopServices.h"
 #include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/PresetPanelBanks.h"
 #include "framework/ui/PresetPanelClipboard.h"
 #include "framework/ui/PresetPanelFiles.h"
 
@@ -77,6 +78,7 @@ void PluginPresetManagerComponent::build_ (int flags)
     }
     files = std::make_unique<PresetPanelFiles> (*userLibrary, questions, *this);
     clipboard = std::make_unique<PresetPanelClipboard> (*userLibrary, questions);
+    banks = std::make_unique<PresetPanelBanks> (*this, *userLibrary, factoryLibrary, questions, *clipboard);
     setColour (rowBackgroundColourId, juce::Colours::transparentBlack);
     setColour (rowNameColourId, juce::Colours::black);
     setColour (rowNumberColourId, juce::Colours::black);
@@ -175,11 +177,6 @@ bool PluginPresetManagerComponent::variableSize_() const
     return userLibrary->getPresetsPerBank() <= 0;
 }
 
-int PluginPresetManagerComponent::numFactoryBanks_() const
-{
-    return factoryLibrary != nullptr && factoryLibrary->isOpen() ? factoryLibrary->getNumBanks() : 0;
-}
-
 int PluginPresetManagerComponent::rowOfBank_ (int bank) const
 {
     return bankRows.indexOf (bank);
@@ -194,16 +191,6 @@ int PluginPresetManagerComponent::selectedPreset_() const
 {
     const auto row = presetList->getSelectedRow();
     return juce::isPositiveAndBelow (row, presetRows.size()) ? presetRows[row] : -1;
-}
-
-int PluginPresetManagerComponent::bankIndexOfId_ (juce::int64 bankId) const
-{
-    auto& library = *userLibrary;
-    const juce::ScopedReadLock sl (library.getLock());
-    for (int bank = 0; bank < library.getNumBanks(); ++bank)
-        if (library.getBankId (bank) == bankId)
-            return bank;
-    return -1;
 }
 
 void PluginPresetManagerComponent::setShowFlags (bool shouldShow)

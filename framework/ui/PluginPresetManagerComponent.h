@@ -14,6 +14,7 @@ class BankListBox;
 class PluginCore;
 class PresetDirtyIndicator;
 class PresetListBox;
+class PresetPanelBanks;
 class PresetPanelClipboard;
 class PresetPanelFiles;
 class DesktopServices;
@@ -112,6 +113,8 @@ public:
     PresetManager* getFactoryLibrary() const noexcept { return factoryLibrary; }
     // The panel's bank and preset files, which its list boxes hand their drops to.
     PresetPanelFiles& getFiles() const noexcept { return *files; }
+    // The bank list's menus and bank actions.
+    PresetPanelBanks& getBanks() const noexcept { return *banks; }
     BankListBox& getBankListBox() const noexcept { return *bankList; }
     PresetListBox& getPresetListBox() const noexcept { return *presetList; }
     ListBoxModelProxy& getBankModel() noexcept { return bankModel; }
@@ -197,13 +200,11 @@ private:
     bool confirm_ (const juce::String& title, const juce::String& message);
     void error_ (const juce::String& title, const juce::String& message);
     bool variableSize_() const;
-    int numFactoryBanks_() const;
     int selectedPreset_() const;
     bool store_ (int bank, int preset, const juce::String& name); // tells a refused store
     void showWriteFailure_();
     int rowOfBank_ (int bank) const;
     int rowOfPreset_ (int preset) const;
-    int bankIndexOfId_ (juce::int64 bankId) const;
     void dispatchPresetMenu_ (int result, int bank, int preset, bool altHeld);
 
     std::unique_ptr<PresetManager> closedLibrary;
@@ -231,10 +232,11 @@ private:
     juce::Array<int> bankRows;
     juce::Array<int> presetRows;
 
-    // The panel's work on files and on the clipboard, made once the user library is known.
+    // The panel's work on files, on the clipboard and on banks, made once the user library is known.
     PresetPanelQuestions questions{services, alertParent};
     std::unique_ptr<PresetPanelFiles> files;
     std::unique_ptr<PresetPanelClipboard> clipboard;
+    std::unique_ptr<PresetPanelBanks> banks;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginPresetManagerComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginPresetManagerComponent)
