@@ -10,6 +10,7 @@
 #include "framework/ui/PresetPanelBanks.h"
 #include "framework/ui/PresetPanelClipboard.h"
 #include "framework/ui/PresetPanelFiles.h"
+#include "framework/ui/PresetPanelPresets.h"
 
 namespace zq
 {
@@ -79,6 +80,7 @@ void PluginPresetManagerComponent::build_ (int flags)
     files = std::make_unique<PresetPanelFiles> (*userLibrary, questions, *this);
     clipboard = std::make_unique<PresetPanelClipboard> (*userLibrary, questions);
     banks = std::make_unique<PresetPanelBanks> (*this, *userLibrary, factoryLibrary, questions, *clipboard);
+    presets = std::make_unique<PresetPanelPresets> (*this, core, *userLibrary, questions, *clipboard);
     setColour (rowBackgroundColourId, juce::Colours::transparentBlack);
     setColour (rowNameColourId, juce::Colours::black);
     setColour (rowNumberColourId, juce::Colours::black);

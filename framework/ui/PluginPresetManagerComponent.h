@@ -17,6 +17,7 @@ class PresetListBox;
 class PresetPanelBanks;
 class PresetPanelClipboard;
 class PresetPanelFiles;
+class PresetPanelPresets;
 class DesktopServices;
 
 // The preset list's model: a proxy that knows which bank's presets its list shows.
@@ -197,15 +198,10 @@ private:
     juce::PopupMenu::Options menuOptions_() const;
     juce::LookAndFeel& menuLook_();
     juce::Component* alertTarget_() const { return alertParent; }
-    bool confirm_ (const juce::String& title, const juce::String& message);
-    void error_ (const juce::String& title, const juce::String& message);
     bool variableSize_() const;
     int selectedPreset_() const;
-    bool store_ (int bank, int preset, const juce::String& name); // tells a refused store
-    void showWriteFailure_();
     int rowOfBank_ (int bank) const;
     int rowOfPreset_ (int preset) const;
-    void dispatchPresetMenu_ (int result, int bank, int preset, bool altHeld);
 
     std::unique_ptr<PresetManager> closedLibrary;
     PresetManager* userLibrary = nullptr;
@@ -232,11 +228,12 @@ private:
     juce::Array<int> bankRows;
     juce::Array<int> presetRows;
 
-    // The panel's work on files, on the clipboard and on banks, made once the user library is known.
+    // The panel's work on files, the clipboard, banks and presets, made once the user library is known.
     PresetPanelQuestions questions{services, alertParent};
     std::unique_ptr<PresetPanelFiles> files;
     std::unique_ptr<PresetPanelClipboard> clipboard;
     std::unique_ptr<PresetPanelBanks> banks;
+    std::unique_ptr<PresetPanelPresets> presets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginPresetManagerComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginPresetManagerComponent)
