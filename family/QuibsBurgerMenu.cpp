@@ -9,19 +9,23 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/runtime/DesktopOpener.h"
-#include "framework/runtime/SafeFiles.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 
 namespace
 {
-constexpr const char* presetFilePattern = "*.qkp";
-constexpr const char* presetFileExtension = ".qkp";
 constexpr float newScribbleHeight = 29.5f;
+// The burger's folder: a stored path only while it names a folder, else the documents folder,
+// else home; storing it notifies.
+const zq::PresetFiles::RememberedFolder importExportFolder{
+    QuibsResources::importExportDirectoryPreference,
+    {juce::File::userDocumentsDirectory, juce::File::userHomeDirectory},
+    true,
+    true};
 constexpr const char* unwrittenFilesText = "These files could not be written:";
-constexpr size_t maxFileNameBytes = 255; // what ext4, APFS and most other file systems take
 
 zq::PreferencesSet* preferences()
 {
@@ -85,80 +89,24 @@ std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& text,
     return root;
 }
 
-juce::String presetFileNameFor (const juce::String& presetName)
-{
-    // JUCE's legal-file-name rule drops the separators and reserved characters but keeps
-    // control characters and line breaks, which a name from another program may hold.
-    juce::String printable;
-    for (auto c : presetName)
-        if (c >= 0x20 && !(c >= 0x7f && c < 0xa0) && c != 0x2028 && c != 0x2029)
-            printable += c;
-    auto name = juce::File::createLegalFileName (printable);
-    if (name.isEmpty())
-        name = "Untitled";
-    const auto extensionBytes = juce::String (presetFileExtension).getNumBytesAsUTF8();
-    while (name.getNumBytesAsUTF8() + extensionBytes > maxFileNameBytes)
-        name = name.dropLastCharacters (1);
-    return name + presetFileExtension;
-}
-
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty)
 {
     auto name = sourcePresetName.isEmpty() ? juce::String ("Untitled") : sourcePresetName;
     if (dirty)
         name << " (modified)";
-    return presetFileNameFor (name);
-}
-
-bool writePresetFile (const juce::XmlElement& element, const juce::File& file)
-{
-    const auto text = element.toString();
-    return zq::replaceFileWhole (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
-//==============================================================================
-juce::String QuibsBurgerDesktop::getClipboardText()
-{
-    return juce::SystemClipboard::getTextFromClipboard();
-}
-
-void QuibsBurgerDesktop::setClipboardText (const juce::String& text)
-{
-    juce::SystemClipboard::copyTextToClipboard (text);
-}
-
-void QuibsBurgerDesktop::showInformation (const juce::String& title, const juce::String& text)
-{
-    // As the operating system's plain box: JUCE's stand-in for it draws an icon half outside.
-    juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text);
-}
-
-void QuibsBurgerDesktop::launchChooser (const Chooser& request, ChooserDone done)
-{
-    // Made for one use: the completion holds the chooser, which goes when the completion does.
-    auto chooser = std::make_shared<juce::FileChooser> (request.title, request.start, request.pattern, true,
-                                                        false, nullptr);
-    chooser->launchAsync (request.flags,
-                          [chooser, done = std::move (done)] (const juce::FileChooser& finished) mutable
-                          {
-                              juce::Array<juce::File> chosen;
-                              for (const auto& file : finished.getResults())
-                                  if (file != juce::File())
-                                      chosen.add (file);
-                              done (chosen);
-                          });
+    return zq::PresetFiles::fileNameFor (name, zq::PresetFiles::presetExtension);
 }
 
 //==============================================================================
 QuibsBurgerMenu::QuibsBurgerMenu (QuibsToolbar& t)
     : toolbar (t)
-    , desktop (std::make_unique<QuibsBurgerDesktop>())
+    , desktop (&zq::DesktopServices::desktop())
 {
 }
 
-void QuibsBurgerMenu::setDesktop (std::unique_ptr<QuibsBurgerDesktop> d)
+void QuibsBurgerMenu::setDesktop (zq::DesktopServices& d)
 {
-    desktop = std::move (d);
+    desktop = &d;
 }
 
 QuibsBurgerMenuConditions QuibsBurgerMenu::readConditions (bool altDown)
@@ -287,7 +235,7 @@ void QuibsBurgerMenu::openWithDesktop_ (const juce::String& path)
 {
     // Through the desktop's handler with the path as one argument: the file is opened, never run.
     // When there is no handler to hand it to, the user hears of it instead of nothing happening.
-    if (!zq::platform::openWithDesktop (path))
+    if (!desktop->openWithDesktop (path))
         toolbar.showMessage ("Open error", "Unable to open \"" + path + "\"", "OK");
 }
 
@@ -359,23 +307,12 @@ void QuibsBurgerMenu::pasteState (const juce::XmlElement& state)
 
 juce::File QuibsBurgerMenu::getImportExportFolder() const
 {
-    if (auto* set = preferences())
-    {
-        const auto stored = set->getValue (QuibsResources::importExportDirectoryPreference).toString();
-        if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
-            return juce::File (stored);
-    }
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    if (documents.isDirectory())
-        return documents;
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return importExportFolder.startFolder (preferences());
 }
 
 void QuibsBurgerMenu::rememberFolder_ (const juce::File& folder)
 {
-    if (auto* set = preferences())
-        set->setValue (QuibsResources::importExportDirectoryPreference, folder.getFullPathName(),
-                       zq::PreferencesSet::saveAtOnce, zq::PreferencesSet::notifyListeners);
+    importExportFolder.remember (preferences(), folder);
 }
 
 void QuibsBurgerMenu::reportFailures_ (const juce::String& title, const juce::String& lead,
@@ -390,15 +327,16 @@ void QuibsBurgerMenu::exportCurrentState()
     auto& core = toolbar.getEditor().getQuibsCore();
     const auto name = proposeExportFileName (core.getSetup()->getSourcePresetName(), core.isDirty());
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    desktop->launchChooser (
-        {"Choose destination file", getImportExportFolder().getChildFile (name), presetFilePattern,
-         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
-             juce::FileBrowserComponent::warnAboutOverwriting},
-        [weak] (const juce::Array<juce::File>& chosen)
-        {
-            if (weak != nullptr && !chosen.isEmpty())
-                weak->getBurgerMenu().writeCurrentState (chosen.getFirst());
-        });
+    desktop->launchChooser ({"Choose destination file", getImportExportFolder().getChildFile (name),
+                             zq::PresetFiles::presetPattern,
+                             juce::FileBrowserComponent::saveMode |
+                                 juce::FileBrowserComponent::canSelectFiles |
+                                 juce::FileBrowserComponent::warnAboutOverwriting},
+                            [weak] (const juce::Array<juce::File>& chosen)
+                            {
+                                if (weak != nullptr && !chosen.isEmpty())
+                                    weak->getBurgerMenu().writeCurrentState (chosen.getFirst());
+                            });
 }
 
 void QuibsBurgerMenu::writeCurrentState (const juce::File& file)
@@ -411,7 +349,7 @@ void QuibsBurgerMenu::writeCurrentState (const juce::File& file)
     core.getStateBinary (data.content, zq::PluginCore::presetState);
     data.productName = library != nullptr ? library->getProductName() : juce::String();
     const auto element = zq::PresetManager::createPresetXml (data, false);
-    if (element == nullptr || !writePresetFile (*element, file))
+    if (element == nullptr || !zq::PresetFiles::write (*element, file))
         reportFailures_ ("Export error", unwrittenFilesText, {file.getFullPathName()});
 }
 
@@ -452,7 +390,8 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
         {
             if (library->isPresetEmpty (bank, slot))
                 continue;
-            const auto file = folder.getChildFile (presetFileNameFor (library->getPresetName (bank, slot)));
+            const auto file = folder.getChildFile (zq::PresetFiles::fileNameFor (
+                library->getPresetName (bank, slot), zq::PresetFiles::presetExtension));
             if (file.exists())
             {
                 const bool overwrite = toolbar.askYesNo (
@@ -466,7 +405,7 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
             const auto element = library->exportPreset (bank, slot, false);
             if (element == nullptr)
                 continue;
-            if (!writePresetFile (*element, file))
+            if (!zq::PresetFiles::write (*element, file))
                 unwritten.add (file.getFullPathName());
         }
     reportFailures_ ("Export error", unwrittenFilesText, unwritten);
@@ -475,15 +414,15 @@ void QuibsBurgerMenu::writeAllPresets (const juce::File& folder)
 void QuibsBurgerMenu::importPresets()
 {
     juce::Component::SafePointer<QuibsToolbar> weak (&toolbar);
-    desktop->launchChooser ({"Choose preset files to import", getImportExportFolder(), presetFilePattern,
-                             juce::FileBrowserComponent::openMode |
-                                 juce::FileBrowserComponent::canSelectFiles |
-                                 juce::FileBrowserComponent::canSelectMultipleItems},
-                            [weak] (const juce::Array<juce::File>& chosen)
-                            {
-                                if (weak != nullptr && !chosen.isEmpty())
-                                    weak->getBurgerMenu().readPresetFiles (chosen);
-                            });
+    desktop->launchChooser (
+        {"Choose preset files to import", getImportExportFolder(), zq::PresetFiles::presetPattern,
+         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles |
+             juce::FileBrowserComponent::canSelectMultipleItems},
+        [weak] (const juce::Array<juce::File>& chosen)
+        {
+            if (weak != nullptr && !chosen.isEmpty())
+                weak->getBurgerMenu().readPresetFiles (chosen);
+        });
 }
 
 void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& chosen)
@@ -504,11 +443,8 @@ void QuibsBurgerMenu::readPresetFiles (const juce::Array<juce::File>& chosen)
     {
         // Read as capped text and checked before parsing: FIFOs, devices, entities and oversized
         // files are refused, and nothing outside the file is ever read.
-        juce::String error;
-        auto element = zq::OutsideXml::readFile (file, error);
-        if (element == nullptr)
-            continue;
-        const auto preset = library->parsePresetXml (std::move (element), file.getFileNameWithoutExtension());
+        const auto preset =
+            library->parsePresetXml (zq::PresetFiles::readPreset (file), file.getFileNameWithoutExtension());
         if (!preset)
             continue;
 

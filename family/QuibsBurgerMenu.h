@@ -8,6 +8,7 @@
 
 namespace zq
 {
+class DesktopServices;
 class PluginCatalog;
 class PresetManager;
 } // namespace zq
@@ -72,46 +73,15 @@ std::vector<QuibsBurgerMenuItem> buildBurgerMenuItems (const QuibsBurgerMenuCond
 std::unique_ptr<juce::XmlElement> parsePastableState (const juce::String& clipboardText,
                                                       const zq::PluginCatalog& catalog);
 
-// A preset's name as the name of its ".qkp" file in a folder, never a path: control characters
-// and line breaks dropped, made legal by JUCE's rule, "Untitled" when nothing is left, cut to
-// what a file system takes (255 bytes), with ".qkp".
-juce::String presetFileNameFor (const juce::String& presetName);
-
 // The file name "Current state" proposes: the source preset's name ("Untitled" without one)
-// with " (modified)" when dirty, as presetFileNameFor makes it.
+// with " (modified)" when dirty, as the exchange names a preset file.
 juce::String proposeExportFileName (const juce::String& sourcePresetName, bool dirty);
-
-// Writes a preset element as a ".qkp" document whole: into a temporary file beside the target
-// that then replaces it, so a failed write leaves the old file as it was.
-bool writePresetFile (const juce::XmlElement& presetElement, const juce::File& file);
-
-// What the burger menu reaches outside the program: the clipboard, the informational message
-// box and the asynchronous file choosers. The desktop's own unless replaced (tests script them).
-class QuibsBurgerDesktop
-{
-public:
-    struct Chooser
-    {
-        juce::String title;
-        juce::File start;
-        juce::String pattern;
-        int flags = 0; // juce::FileBrowserComponent flags
-    };
-    using ChooserDone = std::function<void (const juce::Array<juce::File>& chosen)>;
-
-    virtual ~QuibsBurgerDesktop() = default;
-    virtual juce::String getClipboardText();
-    virtual void setClipboardText (const juce::String& text);
-    // Shows an informational message box with one OK button and no icon; returns at once.
-    virtual void showInformation (const juce::String& title, const juce::String& text);
-    // Shows the chooser and returns at once; `done` runs on the message thread once it is closed,
-    // with nothing chosen when it was cancelled.
-    virtual void launchChooser (const Chooser& chooser, ChooserDone done);
-};
 
 // The actions behind the burger menu, on the toolbar they belong to. The menu and the choosers
 // are asynchronous: every action and completion holds the toolbar weakly and does nothing once
-// it is gone. Questions and messages go through the toolbar's dialogs. Message thread.
+// it is gone. Questions and messages go through the toolbar's dialogs; the clipboard, the
+// information box, the choosers and the opened files and folders through the desktop's
+// services. Message thread.
 class QuibsBurgerMenu
 {
 public:
@@ -143,8 +113,9 @@ public:
     // documents folder, else the home folder.
     juce::File getImportExportFolder() const;
 
-    void setDesktop (std::unique_ptr<QuibsBurgerDesktop> desktop);
-    QuibsBurgerDesktop& getDesktop() { return *desktop; }
+    // The desktop's own unless replaced (tests script it); it outlives the menu.
+    void setDesktop (zq::DesktopServices& desktop);
+    zq::DesktopServices& getDesktop() { return *desktop; }
 
     // The parts of the choosers' completions, for whoever has files already. A file given
     // more than once is read once.
@@ -159,6 +130,6 @@ private:
                           const juce::StringArray& names);
 
     QuibsToolbar& toolbar;
-    std::unique_ptr<QuibsBurgerDesktop> desktop;
+    zq::DesktopServices* desktop;
     std::shared_ptr<const juce::XmlElement> pastable;
 };

@@ -429,11 +429,6 @@ std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::String
     return parseBytes (bytes.getData(), filled, error);
 }
 
-bool writeFile (const juce::XmlElement& element, const juce::File& file)
-{
-    return element.writeTo (file);
-}
-
 juce::String toText (const juce::XmlElement& element)
 {
     return element.toString();

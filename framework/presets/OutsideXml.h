@@ -6,8 +6,8 @@
 
 namespace zq
 {
-/** Reading and writing the preset library's exchange files (".qkp" presets, ".qkb" banks) and
-    their clipboard text.
+/** Reading XML that comes from outside the program: the exchange files and their clipboard text
+    (PresetFiles), settings files and host states.
 
     Everything read here is outside input. JUCE's XML parser expands entities without limit and,
     for files, resolves external ones; it also recurses once per nesting level. So the input is
@@ -27,10 +27,6 @@ std::unique_ptr<juce::XmlElement> parseBytes (const void* data, size_t size, juc
 
 /** Reads a preset or bank file; files above the size cap are refused before they are read. */
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file, juce::String& error);
-
-/** Writes the element as an XML document in UTF-8 with the standard declaration, replacing the
-    file only once the whole document is written. */
-bool writeFile (const juce::XmlElement& element, const juce::File& file);
 
 /** The clipboard form of an element. */
 juce::String toText (const juce::XmlElement& element);

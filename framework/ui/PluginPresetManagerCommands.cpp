@@ -1,86 +1,19 @@
-// The commands of the bank-and-preset panel: buttons, menus, the name prompt, bank and preset
-// actions, files and the clipboard. A structure change the library refuses leaves its index, and
-// so the lists, as they were: those results are dropped on purpose (the casts to void). A store
-// of the current state that fails is told, since the state then stays unsaved.
-#include "framework/plugin/PluginCore.h"
-#include "framework/plugin/PluginResources.h"
-#include "framework/plugin/PluginSetup.h"
-#include "framework/presets/OutsideXml.h"
+// The commands of the bank-and-preset panel: its buttons, the clicks that open its menus and
+// the name prompt. The menus and the actions behind them are the helpers' (banks, presets, files
+// and the clipboard); the panel's operations hand over to them under their own names.
 #include "framework/runtime/InterfaceUtilities.h"
-#include "framework/runtime/PreferencesSet.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
 #include "framework/ui/PresetListBoxes.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelBanks.h"
+#include "framework/ui/PresetPanelClipboard.h"
+#include "framework/ui/PresetPanelFiles.h"
+#include "framework/ui/PresetPanelPresets.h"
 
 namespace zq
 {
-namespace
-{
-PreferencesSet* preferences()
-{
-    auto* resources = PluginResources::getInstance();
-    return resources != nullptr ? resources->getPreferences() : nullptr;
-}
-
-const char* const bankPattern = "*.qkb";
-const char* const presetPattern = "*.qkp";
-
-bool acceptsAllIndexes (const juce::XmlElement& bank)
-{
-    for (auto* child : bank.getChildIterator())
-        if ((child->getTagName() == "preset") && child->hasAttribute ("index") &&
-            child->getStringAttribute ("index").trim().getLargeIntValue() >=
-                PresetManager::maxImportedPresetsPerBank)
-            return false;
-    return true;
-}
-
-std::unique_ptr<juce::XmlElement> checkedBank (std::unique_ptr<juce::XmlElement> element)
-{
-    if (element != nullptr && !acceptsAllIndexes (*element))
-        return {};
-    return element;
-}
-
-juce::File withExtension (const juce::File& file, const char* extension)
-{
-    return fileExtensionOf (file.getFullPathName()).isEmpty() ? file.withFileExtension (extension) : file;
-}
-} // namespace
-
-//==============================================================================
-// Outside input
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readBankText (const juce::String& text) const
-{
-    juce::String error;
-    return checkedBank (OutsideXml::parseText (text, error));
-}
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readBankFile (const juce::File& file) const
-{
-    juce::String error;
-    return checkedBank (OutsideXml::readFile (file, error));
-}
-
-std::unique_ptr<juce::XmlElement> PluginPresetManagerComponent::readPresetFile (const juce::File& file) const
-{
-    juce::String error;
-    return OutsideXml::readFile (file, error);
-}
-
 //==============================================================================
 // Dialogs
-
-bool PluginPresetManagerComponent::confirm_ (const juce::String& title, const juce::String& message)
-{
-    return services.ask (alertParent, title, message, "Yes", "No");
-}
-
-void PluginPresetManagerComponent::error_ (const juce::String& title, const juce::String& message)
-{
-    services.showError (alertParent, title, message);
-}
 
 bool PluginPresetManagerComponent::promptForName (juce::String& name, bool isNew, bool isPreset)
 {
@@ -149,119 +82,22 @@ void PluginPresetManagerComponent::buttonClicked (juce::Button* button)
 
 juce::PopupMenu PluginPresetManagerComponent::buildBankRowMenu (int bank, bool altHeld)
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    const auto factoryBanks = numFactoryBanks_();
-    const auto bankId = userLibrary->getBankId (bank);
-    const juce::WeakReference<PluginPresetManagerComponent> self (this);
-
-    // The menu runs after this call: each item finds its bank again by id before it acts.
-    const auto withBank = [self, bankId] (std::function<void (PluginPresetManagerComponent&, int)> action)
-    {
-        return [self, bankId, action]
-        {
-            if (auto* panel = self.get())
-                if (const auto now = panel->bankIndexOfId_ (bankId); now >= 0)
-                    action (*panel, now);
-        };
-    };
-    const auto usable = [withBank] (std::function<void (PluginPresetManagerComponent&, int)> action)
-    {
-        return withBank ([action] (PluginPresetManagerComponent& panel, int b)
-                         { panel.isBankUsable (b) ? action (panel, b) : panel.unusableBankActivated (b); });
-    };
-
-    menu.addItem ("Rename", usable ([] (auto& panel, int b) { panel.renameBank (b); }));
-    menu.addSeparator();
-    if (factoryBanks == 0)
-        menu.addItem ("Create new", withBank ([] (auto& panel, int b) { panel.createNewBank (b); }));
-    else
-    {
-        juce::PopupMenu create;
-        create.addItem ("Empty bank", withBank ([] (auto& panel, int b) { panel.createNewBank (b); }));
-        create.addSeparator();
-        for (int i = 0; i < factoryBanks; ++i)
-            create.addItem ("From factory bank: " + factoryLibrary->getBankName (i),
-                            factoryLibrary->isBankAllowed (i), false,
-                            withBank ([i] (auto& panel, int b) { panel.createBankFromFactory (b, i); }));
-        menu.addSubMenu ("Create new...", create);
-    }
-    menu.addItem ("Delete", withBank ([] (auto& panel, int b) { panel.deleteBank (b, true); }));
-    if (factoryBanks > 0)
-    {
-        juce::PopupMenu restore;
-        for (int i = 0; i < factoryBanks; ++i)
-            restore.addItem (factoryLibrary->getBankName (i), factoryLibrary->isBankAllowed (i), false,
-                             usable ([i] (auto& panel, int b) { panel.restoreBankFromFactory (b, i); }));
-        menu.addSubMenu ("Restore from factory bank...", restore);
-    }
-    menu.addSeparator();
-    menu.addItem ("Copy", usable ([] (auto& panel, int b) { panel.copyOrCutBank (false, b); }));
-    menu.addItem ("Cut", usable ([] (auto& panel, int b) { panel.copyOrCutBank (true, b); }));
-    menu.addItem ("Paste", services.getClipboardText().isNotEmpty(), false,
-                  withBank ([] (auto& panel, int b) { panel.pasteBank (b); }));
-    menu.addSeparator();
-    menu.addItem ("Import from file", withBank ([] (auto& panel, int b) { panel.importBankFromFile (b); }));
-    menu.addItem (altHeld ? "Export to file (inline XML)" : "Export to file",
-                  usable ([altHeld] (auto& panel, int b) { panel.exportBankToFile (b, altHeld); }));
-    return menu;
+    return banks->buildRowMenu (bank, altHeld, menuLook_());
 }
 
 juce::PopupMenu PluginPresetManagerComponent::buildPresetRowMenu (int bank, int preset, bool altHeld)
 {
-    auto& library = *userLibrary;
-    const auto filled = !library.isPresetEmpty (bank, preset);
-    const auto variable = variableSize_();
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    menu.addItem (1, "Rename", filled);
-    menu.addSeparator();
-    menu.addItem (5, "Load", filled);
-    menu.addItem (6, "Save");
-    if (variable)
-        menu.addItem (7, "Insert");
-    menu.addItem (8, variable ? "Delete" : "Clear", variable || filled);
-    menu.addSeparator();
-    menu.addItem (2, "Copy", filled);
-    menu.addItem (3, "Cut", filled);
-    menu.addItem (4, "Paste", services.getClipboardText().isNotEmpty());
-    menu.addSeparator();
-    menu.addItem (9, "Import from file");
-    menu.addItem (10, altHeld ? "Export to file (inline XML)" : "Export to file", filled);
-    return menu;
+    return presets->buildRowMenu (bank, preset, altHeld, menuLook_());
 }
 
 juce::PopupMenu PluginPresetManagerComponent::buildBankAreaMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    const auto factoryBanks = numFactoryBanks_();
-    if (factoryBanks > 0)
-    {
-        juce::PopupMenu create;
-        create.addItem (3, "Empty bank");
-        create.addSeparator();
-        for (int i = 0; i < factoryBanks; ++i)
-            create.addItem (4 + i, "From factory bank: " + factoryLibrary->getBankName (i),
-                            factoryLibrary->isBankAllowed (i));
-        menu.addSubMenu ("Create new...", create);
-    }
-    else
-        menu.addItem (3, "Create new");
-    menu.addItem (2, "Import from file");
-    menu.addSeparator();
-    menu.addItem (1, "Paste", services.getClipboardText().isNotEmpty());
-    return menu;
+    return banks->buildAreaMenu (menuLook_());
 }
 
 juce::PopupMenu PluginPresetManagerComponent::buildPresetAreaMenu()
 {
-    juce::PopupMenu menu;
-    menu.setLookAndFeel (&menuLook_());
-    menu.addItem (2, "Import from file");
-    menu.addSeparator();
-    menu.addItem (1, "Paste", services.getClipboardText().isNotEmpty());
-    return menu;
+    return presets->buildAreaMenu (menuLook_());
 }
 
 void PluginPresetManagerComponent::backgroundClicked (ListBoxModelProxy& model, const juce::MouseEvent& event)
@@ -270,24 +106,12 @@ void PluginPresetManagerComponent::backgroundClicked (ListBoxModelProxy& model, 
         return;
     if (&model == &bankModel)
     {
-        const auto result = services.showMenu (buildBankAreaMenu(), menuOptions_());
-        if (result == 1)
-            pasteBank (-1);
-        else if (result == 2)
-            importBankFromFile (-1);
-        else if (result == 3)
-            createNewBank (-1);
-        else if (result >= 4)
-            createBankFromFactory (-1, result - 4);
+        banks->performAreaMenu (services.showMenu (buildBankAreaMenu(), menuOptions_()));
     }
     else if (&model == &presetModel && presetModel.shownBank >= 0 && variableSize_())
     {
         const auto bank = presetModel.shownBank;
-        const auto result = services.showMenu (buildPresetAreaMenu(), menuOptions_());
-        if (result == 1)
-            pastePreset (bank, -1);
-        else if (result == 2)
-            importPresetFromFile (bank, -1);
+        presets->performAreaMenu (services.showMenu (buildPresetAreaMenu(), menuOptions_()), bank);
     }
 }
 
@@ -327,46 +151,7 @@ void PluginPresetManagerComponent::listBoxItemClicked (ListBoxModelProxy& model,
     const juce::WeakReference<PluginPresetManagerComponent> self (this);
     const auto result = services.showMenu (buildPresetRowMenu (bank, preset, altHeld), menuOptions_());
     if (self != nullptr)
-        dispatchPresetMenu_ (result, bank, preset, altHeld);
-}
-
-void PluginPresetManagerComponent::dispatchPresetMenu_ (int result, int bank, int preset, bool altHeld)
-{
-    switch (result)
-    {
-        case 1:
-            renamePreset (bank, preset);
-            break;
-        case 2:
-            copyOrCutPreset (false, bank, preset);
-            break;
-        case 3:
-            copyOrCutPreset (true, bank, preset);
-            break;
-        case 4:
-            pastePreset (bank, preset);
-            break;
-        case 5:
-            loadPresetWithConfirmation (bank, preset);
-            break;
-        case 6:
-            savePresetWithConfirmation (bank, preset);
-            break;
-        case 7:
-            addPreset (bank, preset);
-            break;
-        case 8:
-            variableSize_() ? deletePreset (bank, preset, true) : clearPreset (bank, preset, true);
-            break;
-        case 9:
-            importPresetFromFile (bank, preset);
-            break;
-        case 10:
-            exportPresetToFile (bank, preset, altHeld);
-            break;
-        default:
-            break;
-    }
+        presets->performRowMenu (result, bank, preset, altHeld);
 }
 
 //==============================================================================
@@ -374,152 +159,50 @@ void PluginPresetManagerComponent::dispatchPresetMenu_ (int result, int bank, in
 
 void PluginPresetManagerComponent::createNewBank (int index)
 {
-    juce::String name ("New bank");
-    if (promptForName (name, true, false))
-        (void)userLibrary->insertBank (index, name, {}, true);
+    banks->createNew (index);
 }
 
 void PluginPresetManagerComponent::renameBank (int bank)
 {
-    auto name = userLibrary->getBankName (bank);
-    if (promptForName (name, false, false))
-        (void)userLibrary->renameBank (bank, name, true);
+    banks->rename (bank);
 }
 
 void PluginPresetManagerComponent::deleteBank (int bank, bool ask)
 {
-    if (ask &&
-        !confirm_ ("Delete bank", "Do you really want to delete this bank? This operation cannot be undone"))
-        return;
-    (void)userLibrary->deleteBank (bank, true);
+    banks->remove (bank, ask);
 }
 
 void PluginPresetManagerComponent::createBankFromFactory (int index, int factoryBank)
 {
-    if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
-        return;
-    if (auto element =
-            checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false)))
-        (void)userLibrary->importBank (index, std::move (element), {}, true);
+    banks->createFromFactory (index, factoryBank);
 }
 
 void PluginPresetManagerComponent::restoreBankFromFactory (int bank, int factoryBank)
 {
-    if (!userLibrary->isBankEmpty (bank, false) &&
-        !confirm_ (
-            "Restore bank",
-            "The current content of this bank will be entirely replaced with factory presets. Continue?"))
-        return;
-    if (factoryLibrary == nullptr || !factoryLibrary->isOpen())
-        return;
-    // The factory bank is read whole first; the user's bank goes only together with its replacement.
-    auto element = checkedBank (factoryLibrary->exportBank (factoryLibrary->getBankId (factoryBank), false));
-    if (element == nullptr || !userLibrary->validateBankXml (element.get()))
-        return;
-    (void)userLibrary->replaceBank (bank, std::move (element), true);
-}
-
-bool PluginPresetManagerComponent::putOnClipboard_ (const juce::XmlElement* element)
-{
-    if (element == nullptr)
-        return false;
-    const auto text = OutsideXml::toText (*element);
-    services.setClipboardText (text);
-    return text.isNotEmpty() && services.getClipboardText() == text;
+    banks->restoreFromFactory (bank, factoryBank);
 }
 
 void PluginPresetManagerComponent::copyOrCutBank (bool cut, int bank)
 {
-    std::unique_ptr<juce::XmlElement> element;
-    {
-        const juce::ScopedReadLock sl (userLibrary->getLock());
-        element = userLibrary->exportBank (userLibrary->getBankId (bank), false);
-    }
-    // A cut bank goes only once the clipboard holds it.
-    if (putOnClipboard_ (element.get()) && cut)
-        (void)userLibrary->deleteBank (bank, true);
+    clipboard->copyOrCutBank (cut, bank);
 }
 
 void PluginPresetManagerComponent::pasteBank (int index)
 {
-    auto element = readBankText (services.getClipboardText());
-    if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
-        error_ ("Invalid bank", "The clipboard content is not a valid bank for this product");
-}
-
-juce::File PluginPresetManagerComponent::startFolder_() const
-{
-    if (auto* set = preferences())
-    {
-        const juce::File folder (set->getValue (PluginResources::lastDialogDirectoryPreference).toString());
-        if (juce::File::isAbsolutePath (folder.getFullPathName()))
-            return folder;
-    }
-    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
-}
-
-void PluginPresetManagerComponent::rememberFolder_ (const juce::File& chosen)
-{
-    if (auto* set = preferences())
-        set->setValue (PluginResources::lastDialogDirectoryPreference,
-                       chosen.getParentDirectory().getFullPathName(), true, false);
+    clipboard->pasteBank (index);
 }
 
 void PluginPresetManagerComponent::importBankFromFile (int index)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), bankPattern);
-    if (file == juce::File())
+    if (!files->importBank (index))
         return;
-    rememberFolder_ (file);
-    file = withExtension (file, ".qkb");
-    auto element = readBankFile (file);
-    if (element == nullptr || !userLibrary->importBank (index, std::move (element), {}, true))
-        error_ ("Invalid bank", "The file does not contain a valid bank for this product");
     const auto bank = index >= 0 ? index : (userLibrary->isOpen() ? userLibrary->getNumBanks() - 1 : -1);
     bankList->selectRow (rowOfBank_ (bank));
 }
 
-juce::File PluginPresetManagerComponent::chooseExportFile_ (const juce::String& name,
-                                                            const juce::String& extension)
-{
-    auto legal = juce::File::createLegalFileName (name);
-    if (legal.isEmpty())
-        legal = "Untitled";
-    const auto pattern = "*" + extension;
-    auto file = services.chooseFileToSave ("Choose destination file",
-                                           startFolder_().getChildFile (legal + extension), pattern);
-    if (file == juce::File())
-        return {};
-    rememberFolder_ (file);
-    if (fileExtensionOf (file.getFullPathName()).isEmpty())
-    {
-        // The chooser warned about the name it was given, not about this one.
-        file = file.withFileExtension (extension);
-        if (file.exists() && !confirm_ ("Replace file", "\"" + file.getFullPathName() +
-                                                            "\" already exists. Do you want to replace it?"))
-            return {};
-    }
-    return file;
-}
-
-void PluginPresetManagerComponent::writeExport_ (std::unique_ptr<juce::XmlElement> element,
-                                                 const juce::File& file)
-{
-    if (element == nullptr || file.isDirectory() || !OutsideXml::writeFile (*element, file))
-        error_ ("Export error", "Unable to write the file:\n" + file.getFullPathName());
-}
-
 void PluginPresetManagerComponent::exportBankToFile (int bank, bool inlineXml)
 {
-    const auto file = chooseExportFile_ (userLibrary->getBankName (bank), ".qkb");
-    if (file == juce::File())
-        return;
-    std::unique_ptr<juce::XmlElement> element;
-    {
-        const juce::ScopedReadLock sl (userLibrary->getLock());
-        element = userLibrary->exportBank (userLibrary->getBankId (bank), inlineXml);
-    }
-    writeExport_ (std::move (element), file);
+    files->exportBank (bank, inlineXml);
 }
 
 //==============================================================================
@@ -527,153 +210,48 @@ void PluginPresetManagerComponent::exportBankToFile (int bank, bool inlineXml)
 
 void PluginPresetManagerComponent::loadPresetWithConfirmation (int bank, int preset)
 {
-    if (userLibrary->isPresetEmpty (bank, preset) && !loadsEmptySlots)
-        return;
-    if (core.isDirty() && core.shouldConfirmLosingChanges() &&
-        !confirm_ ("Unsaved changes", "Loading a new preset will discard unsaved changes. Continue?"))
-        return;
-    const juce::WeakReference<PluginPresetManagerComponent> self (this);
-    const auto error = core.loadPreset (*userLibrary, bank, preset);
-    if (self == nullptr)
-        return;
-    if (error.isNotEmpty())
-        error_ ("Warning", error);
-    if (onPresetLoaded)
-        onPresetLoaded (bank, preset);
-}
-
-bool PluginPresetManagerComponent::store_ (int bank, int preset, const juce::String& name)
-{
-    if (core.storePreset (*userLibrary, bank, preset, name))
-        return true;
-    showWriteFailure_();
-    return false;
-}
-
-void PluginPresetManagerComponent::showWriteFailure_()
-{
-    error_ ("Save error", PresetManager::describeWriteFailure (userLibrary->getWriteFailure()));
+    presets->load (bank, preset, loadsEmptySlots);
 }
 
 void PluginPresetManagerComponent::savePresetWithConfirmation (int bank, int preset)
 {
-    auto* setup = core.getSetup();
-    const auto sourceName = setup != nullptr ? setup->getSourcePresetName() : juce::String();
-    const auto sourceId = setup != nullptr ? setup->getSourcePresetId() : juce::String();
-    auto name = sourceName.isNotEmpty() ? sourceName : "New preset " + juce::String (preset + 1);
-
-    if (userLibrary->isPresetEmpty (bank, preset))
-    {
-        if (!promptForName (name, true, true) || !store_ (bank, preset, name))
-            return;
-    }
-    else
-    {
-        auto* set = preferences();
-        const auto askFirst =
-            set == nullptr || (bool)set->getValue (PluginResources::confirmOverwritingPresetPreference);
-        if (askFirst && juce::String (userLibrary->getPresetId (bank, preset)) != sourceId &&
-            !confirm_ ("Overwriting preset",
-                       "You are overwriting this preset, its previous content will be lost. Continue?"))
-            return;
-        if (!store_ (bank, preset, userLibrary->getPresetName (bank, preset)))
-            return;
-    }
-    if (onPresetStored)
-        onPresetStored (bank, preset);
+    presets->save (bank, preset);
 }
 
 void PluginPresetManagerComponent::addPreset (int bank, int index)
 {
-    auto* setup = core.getSetup();
-    const auto sourceName = setup != nullptr ? setup->getSourcePresetName() : juce::String();
-    auto name = sourceName.isNotEmpty() ? sourceName : "New preset " + juce::String (index + 1);
-    if (!promptForName (name, true, true))
-        return;
-    // Only into the slot just made: when the insert was refused, `index` holds another preset.
-    if (!userLibrary->insertEmptyPreset (bank, index, true))
-        return showWriteFailure_();
-    if (!store_ (bank, index, name))
-    {
-        // The empty slot would otherwise stay behind, nameless.
-        (void)userLibrary->deletePreset (bank, index, true, true);
-        return;
-    }
-    if (onPresetStored)
-        onPresetStored (bank, index);
+    presets->add (bank, index);
 }
 
 void PluginPresetManagerComponent::renamePreset (int bank, int preset)
 {
-    auto name = userLibrary->getPresetName (bank, preset);
-    if (promptForName (name, false, true))
-        (void)userLibrary->renamePreset (bank, preset, name, true);
+    presets->rename (bank, preset);
 }
 
 void PluginPresetManagerComponent::clearPreset (int bank, int preset, bool ask)
 {
-    if (ask && !confirm_ ("Clear preset",
-                          "Do you really want to clear this preset? This operation cannot be undone"))
-        return;
-    (void)userLibrary->clearPreset (bank, preset, true);
+    presets->clear (bank, preset, ask);
 }
 
 void PluginPresetManagerComponent::deletePreset (int bank, int preset, bool ask)
 {
-    if (ask && !confirm_ ("Delete preset",
-                          "Do you really want to delete this preset? This operation cannot be undone"))
-        return;
-    if (userLibrary->isOpen() && userLibrary->isWritable() && variableSize_())
-        (void)userLibrary->deletePreset (bank, preset, true, true);
+    presets->remove (bank, preset, ask);
 }
 
 void PluginPresetManagerComponent::copyOrCutPreset (bool cut, int bank, int preset)
 {
-    if (userLibrary->isPresetEmpty (bank, preset))
-    {
-        services.setClipboardText ({});
-        return;
-    }
-    const auto element = userLibrary->exportPreset (bank, preset, false);
-    // A cut preset goes only once the clipboard holds it.
-    if (!putOnClipboard_ (element.get()) || !cut)
-        return;
-    if (!variableSize_())
-        (void)userLibrary->clearPreset (bank, preset, true);
-    else if (userLibrary->isOpen() && userLibrary->isWritable())
-        (void)userLibrary->deletePreset (bank, preset, true, true);
+    clipboard->copyOrCutPreset (cut, bank, preset);
 }
 
 void PluginPresetManagerComponent::pastePreset (int bank, int preset)
 {
-    juce::String error;
-    auto element = OutsideXml::parseText (services.getClipboardText(), error);
-    if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
-        !confirm_ ("Replacing preset",
-                   "You are replacing this preset, its previous content will be lost. Continue?"))
-        return;
-    if (element != nullptr &&
-        userLibrary->importPreset (variableSize_(), bank, preset, std::move (element), {}, true))
-        return;
-    error_ ("Invalid preset", "The clipboard content is not a valid preset for this product");
+    clipboard->pastePreset (bank, preset);
 }
 
 void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 {
-    auto file = services.chooseFileToOpen ("Choose file", startFolder_(), presetPattern);
-    if (file == juce::File())
+    if (!files->importPreset (bank, preset))
         return;
-    rememberFolder_ (file);
-    file = withExtension (file, ".qkp");
-    auto element = readPresetFile (file);
-    if (!variableSize_() && !userLibrary->isPresetEmpty (bank, preset) &&
-        !confirm_ ("Replacing preset",
-                   "You are replacing this preset, its previous content will be lost. Continue?"))
-        return;
-    if (element == nullptr || !userLibrary->importPreset (variableSize_(), bank, preset, std::move (element),
-                                                          file.getFileNameWithoutExtension(), true))
-        error_ ("Invalid preset", "The file does not contain a valid preset for this product");
-
     const auto shown = bank >= 0 ? bank : userLibrary->getNumBanks() - 1;
     bankList->selectRow (rowOfBank_ (shown));
     presetList->selectRow (rowOfPreset_ (preset >= 0 ? preset : userLibrary->getNumPresets (shown) - 1));
@@ -681,9 +259,6 @@ void PluginPresetManagerComponent::importPresetFromFile (int bank, int preset)
 
 void PluginPresetManagerComponent::exportPresetToFile (int bank, int preset, bool inlineXml)
 {
-    const auto file = chooseExportFile_ (userLibrary->getPresetName (bank, preset), ".qkp");
-    if (file == juce::File())
-        return;
-    writeExport_ (userLibrary->exportPreset (bank, preset, inlineXml), file);
+    files->exportPreset (bank, preset, inlineXml);
 }
 } // namespace zq

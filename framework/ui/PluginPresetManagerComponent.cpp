@@ -3,11 +3,14 @@
 #include "framework/plugin/PluginCore.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
-#include "framework/presets/OutsideXml.h"
 #include "framework/runtime/InterfaceUtilities.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PresetDirtyIndicator.h"
 #include "framework/ui/PresetListBoxes.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelBanks.h"
+#include "framework/ui/PresetPanelClipboard.h"
+#include "framework/ui/PresetPanelFiles.h"
+#include "framework/ui/PresetPanelPresets.h"
 
 namespace zq
 {
@@ -49,14 +52,14 @@ std::unique_ptr<juce::Button> makeButton (bool drawable, const juce::String& nam
 PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& name, PluginCore& coreToUse,
                                                             int flags)
     : PluginPresetManagerComponent (name, coreToUse, flags, resourcesUserLibrary(), resourcesFactoryLibrary(),
-                                    PresetPanelServices::desktop())
+                                    DesktopServices::desktop())
 {
 }
 
 PluginPresetManagerComponent::PluginPresetManagerComponent (const juce::String& name, PluginCore& coreToUse,
                                                             int flags, PresetManager* user,
                                                             PresetManager* factory,
-                                                            PresetPanelServices& servicesToUse)
+                                                            DesktopServices& servicesToUse)
     : ComponentContainer (name, true, true)
     , core (coreToUse)
     , userLibrary (user)
@@ -74,6 +77,10 @@ void PluginPresetManagerComponent::build_ (int flags)
         closedLibrary = std::make_unique<PresetManager> (juce::String(), 0, juce::File());
         userLibrary = closedLibrary.get();
     }
+    files = std::make_unique<PresetPanelFiles> (*userLibrary, questions, *this);
+    clipboard = std::make_unique<PresetPanelClipboard> (*userLibrary, questions);
+    banks = std::make_unique<PresetPanelBanks> (*this, *userLibrary, factoryLibrary, questions, *clipboard);
+    presets = std::make_unique<PresetPanelPresets> (*this, core, *userLibrary, questions, *clipboard);
     setColour (rowBackgroundColourId, juce::Colours::transparentBlack);
     setColour (rowNameColourId, juce::Colours::black);
     setColour (rowNumberColourId, juce::Colours::black);
@@ -172,11 +179,6 @@ bool PluginPresetManagerComponent::variableSize_() const
     return userLibrary->getPresetsPerBank() <= 0;
 }
 
-int PluginPresetManagerComponent::numFactoryBanks_() const
-{
-    return factoryLibrary != nullptr && factoryLibrary->isOpen() ? factoryLibrary->getNumBanks() : 0;
-}
-
 int PluginPresetManagerComponent::rowOfBank_ (int bank) const
 {
     return bankRows.indexOf (bank);
@@ -191,16 +193,6 @@ int PluginPresetManagerComponent::selectedPreset_() const
 {
     const auto row = presetList->getSelectedRow();
     return juce::isPositiveAndBelow (row, presetRows.size()) ? presetRows[row] : -1;
-}
-
-int PluginPresetManagerComponent::bankIndexOfId_ (juce::int64 bankId) const
-{
-    auto& library = *userLibrary;
-    const juce::ScopedReadLock sl (library.getLock());
-    for (int bank = 0; bank < library.getNumBanks(); ++bank)
-        if (library.getBankId (bank) == bankId)
-            return bank;
-    return -1;
 }
 
 void PluginPresetManagerComponent::setShowFlags (bool shouldShow)
@@ -409,9 +401,10 @@ void PluginPresetManagerComponent::paintBankRow (juce::Graphics& g, int bank, in
     g.setColour (colourFrom (*bankList, rowBackgroundColourId + sel));
     g.fillRect (0, 0, width, height);
     g.setColour (colourFrom (*bankList, rowNumberColourId + sel));
-    g.drawText (juce::String (bank + 1) + ".", 0, 0, 30, height, juce::Justification (34), false);
+    g.drawText (juce::String (bank + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
     g.setColour (colourFrom (*bankList, rowNameColourId + sel));
-    g.drawText (library.getBankName (bank), 35, 0, width - 35, height, juce::Justification (33), false);
+    g.drawText (library.getBankName (bank), 35, 0, width - 35, height, juce::Justification::centredLeft,
+                false);
 }
 
 void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, int preset, int width,
@@ -426,9 +419,10 @@ void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, 
     g.setColour (colourFrom (*presetList, rowBackgroundColourId + sel));
     g.fillRect (0, 0, width, height);
     g.setColour (colourFrom (*presetList, rowNumberColourId + sel).withAlpha (alpha));
-    g.drawText (juce::String (preset + 1) + ".", 0, 0, 30, height, juce::Justification (34), false);
+    g.drawText (juce::String (preset + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
     g.setColour (colourFrom (*presetList, rowNameColourId + sel).withAlpha (alpha));
-    g.drawText (text, 35, 0, showFlags ? width - 55 : width - 35, height, juce::Justification (33), false);
+    g.drawText (text, 35, 0, showFlags ? width - 55 : width - 35, height, juce::Justification::centredLeft,
+                false);
 
     if (showFlags && !empty)
     {

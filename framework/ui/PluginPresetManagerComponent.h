@@ -3,6 +3,7 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/ComponentContainer.h"
 #include "framework/ui/ListBoxModelProxy.h"
+#include "framework/ui/PresetPanelQuestions.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,11 @@ class BankListBox;
 class PluginCore;
 class PresetDirtyIndicator;
 class PresetListBox;
-class PresetPanelServices;
+class PresetPanelBanks;
+class PresetPanelClipboard;
+class PresetPanelFiles;
+class PresetPanelPresets;
+class DesktopServices;
 
 // The preset list's model: a proxy that knows which bank's presets its list shows.
 class PresetListBoxModel : public ListBoxModelProxy
@@ -60,7 +65,7 @@ public:
     // On the given libraries (the factory one may be null) and desktop services.
     PluginPresetManagerComponent (const juce::String& name, PluginCore& core, int flags,
                                   PresetManager* userLibrary, PresetManager* factoryLibrary,
-                                  PresetPanelServices& services);
+                                  DesktopServices& services);
     ~PluginPresetManagerComponent() override;
 
     std::function<void (int bank, int preset)> onPresetLoaded;
@@ -107,7 +112,10 @@ public:
     int getShownBank() const noexcept { return presetModel.shownBank; }
     PresetManager* getUserLibrary() const noexcept { return userLibrary; }
     PresetManager* getFactoryLibrary() const noexcept { return factoryLibrary; }
-    PresetPanelServices& getServices() const noexcept { return services; }
+    // The panel's bank and preset files, which its list boxes hand their drops to.
+    PresetPanelFiles& getFiles() const noexcept { return *files; }
+    // The bank list's menus and bank actions.
+    PresetPanelBanks& getBanks() const noexcept { return *banks; }
     BankListBox& getBankListBox() const noexcept { return *bankList; }
     PresetListBox& getPresetListBox() const noexcept { return *presetList; }
     ListBoxModelProxy& getBankModel() noexcept { return bankModel; }
@@ -120,12 +128,6 @@ public:
     juce::Button& getSaveButton() const noexcept { return *saveButton; }
     juce::Button* getAddButton() const noexcept { return addButton; }
     juce::Button& getClearButton() const noexcept { return *clearButton; }
-
-    // Reads a bank or preset element from outside text (clipboard, file): the one safe reader,
-    // then the bank's preset indexes checked as the library bounds them. Null when refused.
-    std::unique_ptr<juce::XmlElement> readBankText (const juce::String& text) const;
-    std::unique_ptr<juce::XmlElement> readBankFile (const juce::File& file) const;
-    std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file) const;
 
     //==============================================================================
     // Hooks
@@ -196,27 +198,15 @@ private:
     juce::PopupMenu::Options menuOptions_() const;
     juce::LookAndFeel& menuLook_();
     juce::Component* alertTarget_() const { return alertParent; }
-    bool confirm_ (const juce::String& title, const juce::String& message);
-    void error_ (const juce::String& title, const juce::String& message);
     bool variableSize_() const;
-    int numFactoryBanks_() const;
     int selectedPreset_() const;
-    bool store_ (int bank, int preset, const juce::String& name); // tells a refused store
-    void showWriteFailure_();
     int rowOfBank_ (int bank) const;
     int rowOfPreset_ (int preset) const;
-    int bankIndexOfId_ (juce::int64 bankId) const;
-    void dispatchPresetMenu_ (int result, int bank, int preset, bool altHeld);
-    bool putOnClipboard_ (const juce::XmlElement* element);
-    juce::File startFolder_() const;
-    void rememberFolder_ (const juce::File& chosen);
-    juce::File chooseExportFile_ (const juce::String& name, const juce::String& extension);
-    void writeExport_ (std::unique_ptr<juce::XmlElement> element, const juce::File& file);
 
     std::unique_ptr<PresetManager> closedLibrary;
     PresetManager* userLibrary = nullptr;
     PresetManager* factoryLibrary = nullptr;
-    PresetPanelServices& services;
+    DesktopServices& services;
 
     juce::Label* label = nullptr;
     PresetDirtyIndicator* dirtyIndicator = nullptr;
@@ -237,6 +227,13 @@ private:
     juce::Array<int> selectedPresetOfBank;
     juce::Array<int> bankRows;
     juce::Array<int> presetRows;
+
+    // The panel's work on files, the clipboard, banks and presets, made once the user library is known.
+    PresetPanelQuestions questions{services, alertParent};
+    std::unique_ptr<PresetPanelFiles> files;
+    std::unique_ptr<PresetPanelClipboard> clipboard;
+    std::unique_ptr<PresetPanelBanks> banks;
+    std::unique_ptr<PresetPanelPresets> presets;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PluginPresetManagerComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginPresetManagerComponent)

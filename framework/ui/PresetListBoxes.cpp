@@ -1,36 +1,20 @@
 #include "framework/ui/PresetListBoxes.h"
 
+#include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/PresetPanelFiles.h"
 
 namespace zq
 {
-juce::String fileExtensionOf (const juce::String& path)
-{
-    const auto name = juce::File::createFileWithoutCheckingPath (path).getFileName();
-    const auto dot = name.lastIndexOfChar ('.');
-    return dot < 0 ? juce::String() : name.substring (dot);
-}
-
 namespace
 {
 bool allEndWith (const juce::StringArray& files, const juce::String& extension)
 {
     for (const auto& file : files)
-        if (!fileExtensionOf (file).equalsIgnoreCase (extension))
+        if (!PresetFiles::extensionOf (file).equalsIgnoreCase (extension))
             return false;
     return true;
-}
-
-juce::String fileNameOf (const juce::String& path)
-{
-    return juce::File::createFileWithoutCheckingPath (path).getFileName();
-}
-
-juce::String nameHintOf (const juce::String& path)
-{
-    return juce::File::createFileWithoutCheckingPath (path).getFileNameWithoutExtension();
 }
 
 void paintMarker (juce::ListBox& list, juce::Graphics& g, int dropRow, bool outline)
@@ -111,8 +95,9 @@ bool BankListBox::isInterestedInFileDrag (const juce::StringArray& files)
 {
     if (files.isEmpty())
         return false;
-    const auto extension = fileExtensionOf (files[0]);
-    return (extension.equalsIgnoreCase (".qkb") || extension.equalsIgnoreCase (".qkp")) &&
+    const auto extension = PresetFiles::extensionOf (files[0]);
+    return (extension.equalsIgnoreCase (PresetFiles::bankExtension) ||
+            extension.equalsIgnoreCase (PresetFiles::presetExtension)) &&
            allEndWith (files, extension);
 }
 
@@ -135,53 +120,15 @@ void BankListBox::filesDropped (const juce::StringArray& files, int x, int y)
         return;
     const auto& rows = owner.getBankRows();
     const auto index = row < rows.size() ? rows[row] : (library.isOpen() ? library.getNumBanks() : 0);
-    const auto banks = fileExtensionOf (files[0]).equalsIgnoreCase (".qkb");
+    const auto banks = PresetFiles::hasExtension (files[0], PresetFiles::bankExtension);
 
-    afterDrop<BankListBox> (
-        *this,
-        [files, index, banks] (BankListBox& list)
-        {
-            auto& panel = list.owner;
-            auto& services = panel.getServices();
-            auto i = index;
-            if (banks)
-            {
-                for (const auto& path : files)
-                {
-                    auto element = panel.readBankFile (juce::File (path));
-                    if (element != nullptr && list.library.importBank (i, std::move (element), {}, true))
-                        ++i;
-                    else
-                        services.showError (panel.alertParent, "Invalid bank",
-                                            fileNameOf (path) +
-                                                " does not contain a valid bank for this product");
-                }
-                return;
-            }
-
-            auto count = files.size();
-            const auto perBank = list.library.getPresetsPerBank();
-            if (perBank > 0 && perBank < count)
-                count = perBank;
-            if (!list.library.insertBank (i, "New bank", {}, true))
-                return;
-            int slot = 0;
-            for (int f = 0; f < count; ++f)
-            {
-                const auto& path = files[f];
-                auto element = panel.readPresetFile (juce::File (path));
-                if (element != nullptr &&
-                    list.library.importPreset (perBank <= 0, i, slot, std::move (element), nameHintOf (path),
-                                               true))
-                    ++slot;
-                else if (!services.ask (
-                             panel.alertParent, "Invalid preset",
-                             "\"" + path +
-                                 "\"\ndoes not contain a valid preset for this product and will be skipped",
-                             "Continue with next file", "Abort"))
-                    break;
-            }
-        });
+    afterDrop<BankListBox> (*this,
+                            [files, index, banks] (BankListBox& list)
+                            {
+                                auto& panelFiles = list.owner.getFiles();
+                                banks ? panelFiles.dropBankFiles (files, index)
+                                      : panelFiles.dropPresetFilesAsBank (files, index);
+                            });
 }
 
 bool BankListBox::isInterestedInDragSource (const SourceDetails& details)
@@ -270,7 +217,7 @@ bool PresetListBox::isInterestedInFileDrag (const juce::StringArray& files)
 {
     if (files.isEmpty() || (fixedSlots && files.size() > 1))
         return false;
-    return allEndWith (files, ".qkp");
+    return allEndWith (files, PresetFiles::presetExtension);
 }
 
 void PresetListBox::fileDragMove (const juce::StringArray&, int x, int y)
@@ -297,41 +244,8 @@ void PresetListBox::filesDropped (const juce::StringArray& files, int x, int y)
         return;
 
     afterDrop<PresetListBox> (
-        *this,
-        [files, bank, target] (PresetListBox& list)
-        {
-            auto& panel = list.owner;
-            auto& services = panel.getServices();
-            const auto refuse = [&] (const juce::String& path)
-            {
-                services.showError (panel.alertParent, "Invalid preset",
-                                    fileNameOf (path) + " does not contain a valid preset for this product");
-            };
-            if (list.fixedSlots)
-            {
-                const auto& path = files[0];
-                if (!list.library.isPresetEmpty (bank, target) &&
-                    !services.ask (&panel, "Overwrite preset", "The preset will be overwritten. Continue?",
-                                   "Yes", "No"))
-                    return;
-                auto element = panel.readPresetFile (juce::File (path));
-                if (element == nullptr ||
-                    !list.library.importPreset (false, bank, target, std::move (element), nameHintOf (path),
-                                                true))
-                    refuse (path);
-                return;
-            }
-            auto t = target;
-            for (const auto& path : files)
-            {
-                auto element = panel.readPresetFile (juce::File (path));
-                if (element != nullptr &&
-                    list.library.importPreset (true, bank, t, std::move (element), nameHintOf (path), true))
-                    ++t;
-                else
-                    refuse (path);
-            }
-        });
+        *this, [files, bank, target] (PresetListBox& list)
+        { list.owner.getFiles().dropPresetFiles (files, bank, target, list.fixedSlots); });
 }
 
 bool PresetListBox::isInterestedInDragSource (const SourceDetails& details)

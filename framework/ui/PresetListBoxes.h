@@ -75,7 +75,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetListBox)
 };
-
-// The text from the last "." of a file's own name on (".qkb"), empty when the name has none.
-juce::String fileExtensionOf (const juce::String& path);
 } // namespace zq

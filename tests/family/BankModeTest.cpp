@@ -1,8 +1,8 @@
+#include "family/BanksAndPresetsPanel.h"
 #include "family/QuibsPalette.h"
 #include "family/QuibsToolbar.h"
-#include "family/QuibsToolbarBankMode.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PresetListBoxes.h"
-#include "framework/ui/PresetPanelServices.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/family/FamilyTestSupport.h"
 
@@ -93,7 +93,7 @@ TEST_F (CommandsFixture, AdjacentPresetsAreFoundAcrossBanksWithWrapAround)
 
 TEST_F (CommandsFixture, TheBankPanelLaysOutItsFrameAsTheFamilyDressesIt)
 {
-    BanksAndPresetsPanel panel (core, &library, nullptr, zq::PresetPanelServices::desktop());
+    BanksAndPresetsPanel panel (core, &library, nullptr, zq::DesktopServices::desktop());
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (0, 0, 500, 400));
     auto& inner = panel.presetManagerComponent;
     EXPECT_EQ (inner.getBounds(), juce::Rectangle<int> (1, 1, 498, 398));

@@ -3,10 +3,12 @@
 #include "family/QuibsToolbar.h"
 #include "framework/plugin/AudioSettingsOpener.h"
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "framework/ui/SnowWhitePalette.h"
 #include "framework/ui/SnowWhiteTheme.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeDesktopOpener.h"
 #include "tests/support/MessageLoop.h"
 
@@ -87,35 +89,6 @@ TEST (BurgerMenuItems, EveryConditionShowsInItsItems)
         EXPECT_EQ (describe (buildBurgerMenuItems (c.conditions)), c.expected) << c.what;
 }
 
-// A desktop whose clipboard is a string, whose message boxes are written down and whose
-// choosers are answered by the test, which keeps them in `pending` until then.
-struct ScriptedDesktop : QuibsBurgerDesktop
-{
-    struct Shared
-    {
-        juce::String clipboard;
-        juce::StringArray shown;
-        std::vector<std::pair<Chooser, ChooserDone>> pending;
-    };
-
-    explicit ScriptedDesktop (std::shared_ptr<Shared> s)
-        : shared (std::move (s))
-    {
-    }
-    juce::String getClipboardText() override { return shared->clipboard; }
-    void setClipboardText (const juce::String& text) override { shared->clipboard = text; }
-    void showInformation (const juce::String& title, const juce::String& text) override
-    {
-        shared->shown.add (title + "|" + text);
-    }
-    void launchChooser (const Chooser& chooser, ChooserDone done) override
-    {
-        shared->pending.emplace_back (chooser, std::move (done));
-    }
-
-    std::shared_ptr<Shared> shared;
-};
-
 // The toolbar of a desk core made as the standalone application makes it, with scripted
 // questions and desktop.
 struct BurgerFixture : ::testing::Test
@@ -134,7 +107,7 @@ struct BurgerFixture : ::testing::Test
         auto scripted = std::make_unique<familytest::ScriptedDialogs>();
         dialogs = scripted.get();
         toolbar->setDialogs (std::move (scripted));
-        toolbar->getBurgerMenu().setDesktop (std::make_unique<ScriptedDesktop> (desktop));
+        toolbar->getBurgerMenu().setDesktop (*desktop);
         setPreference (QuibsResources::importExportDirectoryPreference, folder.get().getFullPathName());
     }
 
@@ -191,9 +164,10 @@ struct BurgerFixture : ::testing::Test
     qmtest::TemporaryFolder folder;
     zq::box::Box box{familytest::writeScribbleBox (folder.file ("scribble.box"))};
     familytest::TestEditor editor{core, &box};
+    // Before the toolbar: the menu refers to it until the toolbar goes.
+    std::unique_ptr<qmtest::FakeDesktop> desktop = std::make_unique<qmtest::FakeDesktop>();
     std::unique_ptr<QuibsToolbar> toolbar = std::make_unique<QuibsToolbar> (editor);
     familytest::ScriptedDialogs* dialogs = nullptr;
-    std::shared_ptr<ScriptedDesktop::Shared> desktop = std::make_shared<ScriptedDesktop::Shared>();
 };
 
 TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
@@ -210,7 +184,7 @@ TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
 
 TEST (BurgerDesktop, TheInformationBoxIsPlainWithOneOkButton)
 {
-    QuibsBurgerDesktop desktop;
+    auto& desktop = zq::DesktopServices::desktop();
     desktop.showInformation ("Copied to the clipboard",
                              "Version information has been copied to the clipboard");
     juce::AlertWindow* box = nullptr;
@@ -366,44 +340,6 @@ TEST (ExportFileName, TheProposalNamesTheSourceAndItsStateAsALegalName)
     EXPECT_EQ (proposeExportFileName ("Warm Tape", false), "Warm Tape.qkp");
     EXPECT_EQ (proposeExportFileName ("A/B: \"lo\" *mix?", true), "AB lo mix (modified).qkp");
     EXPECT_EQ (proposeExportFileName ("two\nlines", false), "twolines.qkp");
-}
-
-TEST (ExportFileName, ANameFromOutsideBecomesOneLegalFileInTheFolderNeverAPath)
-{
-    const juce::String e_acute = juce::String::charToString ((juce::juce_wchar)0xe9); // two bytes
-    struct Case
-    {
-        const char* what;
-        juce::String name;
-        juce::String expected;
-    };
-    const Case cases[] = {
-        {"a plain name", "Warm Tape", "Warm Tape.qkp"},
-        {"up a folder", "../x", "..x.qkp"},
-        {"a folder of its own", "a/b", "ab.qkp"},
-        {"from the root", "/etc/passwd", "etcpasswd.qkp"},
-        {"only a line break", "\n", "Untitled.qkp"},
-        {"line breaks", "one\ntwo\r\n", "onetwo.qkp"},
-        {"control characters", juce::String ("a\tb") + juce::String::charToString (1) + "c\x1f\x7f",
-         "abc.qkp"},
-        {"C1 controls and line separators",
-         "x" + juce::String::charToString (0x85) + juce::String::charToString (0x2028) + "y", "xy.qkp"},
-        {"this folder", ".", "..qkp"},
-        {"the parent folder", "..", "...qkp"},
-        {"empty", "", "Untitled.qkp"},
-        {"very long", juce::String::repeatedString ("x", 1000),
-         juce::String::repeatedString ("x", 128) + ".qkp"},
-        {"very long in two-byte characters", juce::String::repeatedString (e_acute, 200),
-         juce::String::repeatedString (e_acute, 125) + ".qkp"},
-    };
-    const juce::File folder ("/tmp/exports");
-    for (const auto& c : cases)
-    {
-        const auto fileName = presetFileNameFor (c.name);
-        EXPECT_EQ (fileName, c.expected) << c.what;
-        EXPECT_EQ (folder.getChildFile (fileName).getParentDirectory(), folder) << c.what;
-        EXPECT_LE (fileName.getNumBytesAsUTF8(), 255u) << c.what;
-    }
 }
 
 TEST_F (BurgerFixture, TheCurrentStateIsExportedAsAPresetOfThisProductAndItsFolderKept)
@@ -563,7 +499,7 @@ TEST_F (BurgerFixture, ImportAppendsNewNamesAsksAboutExistingOnesAndSkipsWhatIsN
         data.productName = product;
         core.getStateBinary (data.content, zq::PluginCore::presetState);
         const auto target = folder.file (file);
-        EXPECT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), target));
+        EXPECT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), target));
         return target;
     };
     const auto fresh = write ("fresh.qkp", "Fresh", library().getProductName());
@@ -599,7 +535,7 @@ TEST_F (BurgerFixture, AFileTheChooserRepeatsIsImportedOnceAndTheSameNameStillAs
     const auto once = folder.file ("twice.qkp");
     const auto sameName = folder.file ("other.qkp");
     for (const auto& file : {once, sameName})
-        ASSERT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), file));
+        ASSERT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), file));
     auto expected = presetNames();
     expected.add ("Twice");
 
@@ -622,7 +558,7 @@ TEST_F (BurgerFixture, PresetsTheLibraryRefusesToStoreAreNamedOnce)
         data.productName = library().getProductName();
         core.getStateBinary (data.content, zq::PluginCore::presetState);
         const auto target = folder.file (file);
-        EXPECT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), target));
+        EXPECT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), target));
         return target;
     };
     const auto fresh = write ("fresh.qkp", "Fresh");
@@ -770,7 +706,7 @@ TEST_F (BurgerFixture, AChooserThatEndsAfterTheEditorWentDoesNothing)
     data.name = "Late";
     data.productName = library().getProductName();
     const auto file = folder.file ("late.qkp");
-    ASSERT_TRUE (writePresetFile (*zq::PresetManager::createPresetXml (data, false), file));
+    ASSERT_TRUE (zq::PresetFiles::write (*zq::PresetManager::createPresetXml (data, false), file));
 
     auto* libraryAfter = &library();
     toolbar.reset();

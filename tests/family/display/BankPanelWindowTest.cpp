@@ -1,9 +1,9 @@
+#include "family/BanksAndPresetsPanel.h"
 #include "family/QuibsAlertWindowLookAndFeel.h"
 #include "family/QuibsPalette.h"
-#include "family/QuibsToolbarBankMode.h"
 #include "framework/presets/PresetManager.h"
+#include "framework/ui/DesktopServices.h"
 #include "framework/ui/PresetListBoxes.h"
-#include "framework/ui/PresetPanelServices.h"
 #include "product/engine/Core.h"
 #include "tests/family/display/DisplayTestSupport.h"
 #include "tests/product/engine/InstalledProduct.h"
@@ -28,8 +28,8 @@ struct BankPanelFixture : DisplayFixture
             ASSERT_TRUE (library.insertBank (library.getNumBanks(), name, {}, false));
         for (int i = 0; i < 2; ++i)
             ASSERT_TRUE (library.insertEmptyPreset (0, -1, false));
-        panel = std::make_unique<BanksAndPresetsPanel> (core, &library, nullptr,
-                                                        zq::PresetPanelServices::desktop());
+        panel =
+            std::make_unique<BanksAndPresetsPanel> (core, &library, nullptr, zq::DesktopServices::desktop());
         panel->addToDesktop (0);
         panel->setVisible (true);
         ASSERT_TRUE (qmtest::runMessageLoopUntil ([this] { return panel->isShowing(); }));
@@ -79,7 +79,7 @@ TEST_F (BankPanelFixture, ThePanelShowsInTheFamilyDressOnScreen)
 
 TEST_F (BankPanelFixture, QuestionsErrorsAndTheNamePromptRunAsRealWindowsInTheFamilyLook)
 {
-    auto& services = zq::PresetPanelServices::desktop();
+    auto& services = zq::DesktopServices::desktop();
     auto* parent = panel->presetManagerComponent.alertParent;
     ASSERT_NE (parent, nullptr);
 

@@ -1,6 +1,7 @@
 // The exchange forms: preset and bank elements, their files and clipboard text, and the checks
 // on everything that comes from outside.
 #include "framework/presets/OutsideXml.h"
+#include "framework/presets/PresetFiles.h"
 #include "tests/framework/presets/PresetTestSupport.h"
 
 using namespace presettest;
@@ -240,8 +241,7 @@ TEST (PresetExchange, FilesAndClipboardTextRoundTrip)
     for (const bool inlineXml : {false, true})
     {
         const auto file = temp.file (inlineXml ? "inline.qkb" : "stored.qkb");
-        ASSERT_TRUE (
-            zq::OutsideXml::writeFile (*library->exportBank (library->getBankId (0), inlineXml), file));
+        ASSERT_TRUE (zq::PresetFiles::write (*library->exportBank (library->getBankId (0), inlineXml), file));
         EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 
         juce::String error;
@@ -256,7 +256,7 @@ TEST (PresetExchange, FilesAndClipboardTextRoundTrip)
     }
 
     const auto presetFile = temp.file ("one.qkp");
-    ASSERT_TRUE (zq::OutsideXml::writeFile (*library->exportPreset (0, 0, false), presetFile));
+    ASSERT_TRUE (zq::PresetFiles::write (*library->exportPreset (0, 0, false), presetFile));
     juce::String error;
     ASSERT_TRUE (
         library->importPreset (true, 0, 0, zq::OutsideXml::readFile (presetFile, error), "one", false));

@@ -7,80 +7,8 @@
 
 namespace banktest
 {
-bool ScriptedServices::ask (juce::Component*, const juce::String& title, const juce::String& message,
-                            const juce::String& first, const juce::String& second)
-{
-    log.add ("ask " + title + "|" + message + "|" + first + "|" + second);
-    if (answers.empty())
-        return true;
-    const auto answer = answers.front();
-    answers.pop_front();
-    return answer;
-}
-
-void ScriptedServices::showError (juce::Component*, const juce::String& title, const juce::String& message)
-{
-    log.add ("error " + title + "|" + message);
-}
-
-bool ScriptedServices::promptForText (juce::Component*, const juce::String& title,
-                                      const juce::String& message, juce::String& text)
-{
-    log.add ("prompt " + title + "|" + message + "|" + text);
-    if (names.empty())
-        return true;
-    const auto answer = names.front();
-    names.pop_front();
-    if (!answer)
-        return false;
-    text = *answer;
-    return true;
-}
-
-juce::File ScriptedServices::chooseFileToOpen (const juce::String& title, const juce::File& start,
-                                               const juce::String& pattern)
-{
-    log.add ("open " + title + "|" + start.getFullPathName() + "|" + pattern);
-    if (chosen.empty())
-        return {};
-    const auto file = chosen.front();
-    chosen.pop_front();
-    return file;
-}
-
-juce::File ScriptedServices::chooseFileToSave (const juce::String& title, const juce::File& proposed,
-                                               const juce::String& pattern)
-{
-    log.add ("save " + title + "|" + proposed.getFullPathName() + "|" + pattern);
-    if (chosen.empty())
-        return {};
-    const auto file = chosen.front();
-    chosen.pop_front();
-    return file;
-}
-
 namespace
 {
-int findId (const juce::PopupMenu& menu, const juce::String& text, std::function<void()>* action)
-{
-    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-    {
-        auto& item = it.getItem();
-        if (item.subMenu != nullptr)
-        {
-            if (const auto id = findId (*item.subMenu, text, action); id != 0)
-                return id;
-        }
-        else if (!item.isSeparator && item.text == text)
-        {
-            if (action != nullptr)
-                *action = item.action;
-            return item.isEnabled ? (item.itemID != 0 ? item.itemID : -1) : 0;
-        }
-    }
-    return 0;
-}
-
 void describeInto (const juce::PopupMenu& menu, juce::StringArray& lines, const juce::String& indent)
 {
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -99,19 +27,6 @@ void describeInto (const juce::PopupMenu& menu, juce::StringArray& lines, const 
 }
 } // namespace
 
-int ScriptedServices::showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
-{
-    log.add ("menu");
-    const auto id = menuChoice.isEmpty() ? 0 : findId (menu, menuChoice, nullptr);
-    return juce::jmax (0, id);
-}
-
-void ScriptedServices::showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options&)
-{
-    log.add ("async menu");
-    asyncMenu = menu;
-}
-
 void runPostedMessages()
 {
     bool delivered = false;
@@ -129,7 +44,7 @@ juce::StringArray describe (const juce::PopupMenu& menu)
 bool choose (const juce::PopupMenu& menu, const juce::String& text)
 {
     std::function<void()> action;
-    if (findId (menu, text, &action) == 0 || !action)
+    if (qmtest::FakeDesktop::findItem (menu, text, &action) == 0 || !action)
         return false;
     action();
     return true;

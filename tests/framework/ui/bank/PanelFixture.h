@@ -2,8 +2,8 @@
 
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/PluginPresetManagerComponent.h"
-#include "framework/ui/PresetPanelServices.h"
 #include "tests/fakes/FakeProduct.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <deque>
@@ -12,38 +12,8 @@
 
 namespace banktest
 {
-// Answers the panel's questions, prompts, choosers, clipboard and menus from scripts and logs
-// every question and error in the order they came.
-class ScriptedServices : public zq::PresetPanelServices
-{
-public:
-    bool ask (juce::Component*, const juce::String& title, const juce::String& message,
-              const juce::String& first, const juce::String& second) override;
-    void showError (juce::Component*, const juce::String& title, const juce::String& message) override;
-    bool promptForText (juce::Component*, const juce::String& title, const juce::String& message,
-                        juce::String& text) override;
-    juce::File chooseFileToOpen (const juce::String& title, const juce::File& start,
-                                 const juce::String& pattern) override;
-    juce::File chooseFileToSave (const juce::String& title, const juce::File& proposed,
-                                 const juce::String& pattern) override;
-    juce::String getClipboardText() override { return clipboard; }
-    void setClipboardText (const juce::String& text) override
-    {
-        clipboard = clipboardRefuses ? juce::String() : text;
-    }
-    int showMenu (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
-    void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options&) override;
-
-    juce::StringArray log;
-    std::deque<bool> answers; // questions; true when empty
-    std::deque<std::optional<juce::String>>
-        names;                     // prompts: a text typed, or none for Cancel; OK unchanged when empty
-    std::deque<juce::File> chosen; // choosers; nothing chosen when empty
-    juce::String clipboard;
-    bool clipboardRefuses = false;
-    juce::String menuChoice; // the item a modal menu picks, by its text
-    std::optional<juce::PopupMenu> asyncMenu;
-};
+// The panel's desktop: questions, prompts, choosers, clipboard and menus answered from scripts.
+using ScriptedServices = qmtest::FakeDesktop;
 
 // The menu as lines: "Text", "Text (off)", "---", submenu items indented under "Text >".
 juce::StringArray describe (const juce::PopupMenu& menu);

@@ -6,13 +6,23 @@
 
 namespace zq
 {
-// What the bank-and-preset panel asks of the desktop: questions, error boxes, the name prompt,
-// file choosers, the clipboard and popup menus. The panel and its list boxes go through one
-// object of this kind, so that a test can answer in place of the user. Message thread.
-class PresetPanelServices
+// What the program asks of the desktop: questions, message boxes, the name prompt, file choosers,
+// opening files and folders with the desktop's handler, the clipboard and popup menus. The
+// bank-and-preset panel, its list boxes and the burger menu go through one object of this kind,
+// so that a test can answer in place of the user. Message thread.
+class DesktopServices
 {
 public:
-    virtual ~PresetPanelServices() = default;
+    struct Chooser
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+        int flags = 0; // juce::FileBrowserComponent flags
+    };
+    using ChooserDone = std::function<void (const juce::Array<juce::File>& chosen)>;
+
+    virtual ~DesktopServices() = default;
 
     // A modal question without icon; true for the first button.
     virtual bool ask (juce::Component* associated, const juce::String& title, const juce::String& message,
@@ -30,6 +40,14 @@ public:
                                          const juce::String& pattern) = 0;
     virtual juce::File chooseFileToSave (const juce::String& title, const juce::File& proposed,
                                          const juce::String& pattern) = 0;
+    // An asynchronous chooser: returns at once; `done` runs on the message thread once it is
+    // closed, with nothing chosen when it was cancelled.
+    virtual void launchChooser (const Chooser& chooser, ChooserDone done) = 0;
+    // An informational message box with one OK button and no icon; returns at once.
+    virtual void showInformation (const juce::String& title, const juce::String& text) = 0;
+    // Hands a file or folder to the desktop's handler, as one argument: opened, never run. False
+    // when there is no handler to hand it to.
+    virtual bool openWithDesktop (const juce::String& path) = 0;
     virtual juce::String getClipboardText() = 0;
     virtual void setClipboardText (const juce::String& text) = 0;
     // A modal menu: the chosen id, 0 when dismissed.
@@ -38,6 +56,7 @@ public:
     virtual void showMenuAsync (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options) = 0;
 
     // The desktop's own: JUCE's alert windows, choosers, clipboard and menus. Process-wide.
-    static PresetPanelServices& desktop();
+    static DesktopServices& desktop();
 };
+
 } // namespace zq

@@ -1,4 +1,6 @@
-#include "framework/ui/PresetPanelServices.h"
+#include "framework/ui/DesktopServices.h"
+
+#include "framework/runtime/DesktopOpener.h"
 
 namespace zq
 {
@@ -9,7 +11,7 @@ juce::LookAndFeel& lookAndFeelFor (juce::Component* associated)
     return associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
 }
 
-class DesktopServices final : public PresetPanelServices
+class Desktop final : public DesktopServices
 {
 public:
     bool ask (juce::Component* associated, const juce::String& title, const juce::String& message,
@@ -64,6 +66,30 @@ public:
         return chooser.browseForFileToSave (true) ? chooser.getResult() : juce::File();
     }
 
+    void launchChooser (const Chooser& request, ChooserDone done) override
+    {
+        // Made for one use: the completion holds the chooser, which goes when the completion does.
+        auto chooser = std::make_shared<juce::FileChooser> (request.title, request.start, request.pattern,
+                                                            true, false, nullptr);
+        chooser->launchAsync (request.flags,
+                              [chooser, done = std::move (done)] (const juce::FileChooser& finished) mutable
+                              {
+                                  juce::Array<juce::File> chosen;
+                                  for (const auto& file : finished.getResults())
+                                      if (file != juce::File())
+                                          chosen.add (file);
+                                  done (chosen);
+                              });
+    }
+
+    void showInformation (const juce::String& title, const juce::String& text) override
+    {
+        // As the operating system's plain box: JUCE's stand-in for it draws an icon half outside.
+        juce::NativeMessageBox::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text);
+    }
+
+    bool openWithDesktop (const juce::String& path) override { return platform::openWithDesktop (path); }
+
     juce::String getClipboardText() override { return juce::SystemClipboard::getTextFromClipboard(); }
     void setClipboardText (const juce::String& text) override
     {
@@ -84,9 +110,9 @@ public:
 };
 } // namespace
 
-PresetPanelServices& PresetPanelServices::desktop()
+DesktopServices& DesktopServices::desktop()
 {
-    static DesktopServices services;
+    static Desktop services;
     return services;
 }
 } // namespace zq

@@ -14,7 +14,7 @@ public:
     explicit PresetManagerComponent (zq::PluginCore& core);
     // On libraries of the caller's and its desktop services (tests).
     PresetManagerComponent (zq::PluginCore& core, zq::PresetManager* user, zq::PresetManager* factory,
-                            zq::PresetPanelServices& services);
+                            zq::DesktopServices& services);
     ~PresetManagerComponent() override;
 
     void layoutPanel() override;
@@ -30,22 +30,4 @@ private:
     QuibsButtonLookAndFeel buttonLook;
     murt::FlatScrollBarLookAndFeel scrollBarLook;
     juce::Label banksLabel{"banksLabel", "BANKS"}, presetsLabel{"presetsLabel", "PRESETS"};
-};
-
-class BanksAndPresetsPanel : public juce::Component
-{
-public:
-    explicit BanksAndPresetsPanel (zq::PluginCore& core);
-    BanksAndPresetsPanel (zq::PluginCore& core, zq::PresetManager* user, zq::PresetManager* factory,
-                          zq::PresetPanelServices& services);
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-    PresetManagerComponent presetManagerComponent;
-
-private:
-    void setUp_();
-
-    juce::Component alertParent; // carries the family alert look to the panel's alerts
 };
