@@ -96,10 +96,12 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
     setIcon_ (undoLookAndFeel, QuibsToolbarIcons::undo(), juce::RectanglePlacement::centred);
     setIcon_ (redoLookAndFeel, QuibsToolbarIcons::redo(), juce::RectanglePlacement::centred);
     setUpButton_ (undoButton, undoLookAndFeel, false);
-    undoCarer = std::make_unique<zq::UndoRedoButtonCarer> (core, undoButton, (juce::uint8)0);
+    undoCarer =
+        std::make_unique<zq::UndoRedoButtonCarer> (core, undoButton, zq::UndoRedoButtonCarer::undoDirection);
     undoCarer->update();
     setUpButton_ (redoButton, redoLookAndFeel, false);
-    redoCarer = std::make_unique<zq::UndoRedoButtonCarer> (core, redoButton, (juce::uint8)1);
+    redoCarer =
+        std::make_unique<zq::UndoRedoButtonCarer> (core, redoButton, zq::UndoRedoButtonCarer::redoDirection);
     redoCarer->update();
 
     setIcon_ (burgerLookAndFeel, QuibsToolbarIcons::burger(), juce::RectanglePlacement::centred);

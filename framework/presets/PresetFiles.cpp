@@ -122,6 +122,6 @@ juce::File RememberedFolder::startFolder (const PreferencesSet* preferences) con
 void RememberedFolder::remember (PreferencesSet* preferences, const juce::File& folder) const
 {
     if (preferences != nullptr)
-        preferences->setValue (preference, folder.getFullPathName(), true /* save now */, notifies);
+        preferences->setValue (preference, folder.getFullPathName(), PreferencesSet::saveAtOnce, notifies);
 }
 } // namespace zq::PresetFiles

@@ -111,7 +111,8 @@ public:
         menu.addItem (2, "Enabled", true, mode == 1);
         const int result = menu.show();
         if (result > 0)
-            set->setValue (productPreferences::wheelsAnimationMode, result - 1, true, true);
+            set->setValue (productPreferences::wheelsAnimationMode, result - 1,
+                           zq::PreferencesSet::saveAtOnce, zq::PreferencesSet::notifyListeners);
     }
 };
 
@@ -159,7 +160,7 @@ Editor::Editor (Core* core)
         addPanelWidgets_ (tape, *tape.panel, desk::Panel::tape);
         tape.linker = std::make_unique<zq::CaredSlidersLinker>();
         tape.linker->setLinkParameter (deskCore, {0, desk::ids::linkTapeLevels});
-        tape.linker->setLinkMode (3); // the levels move opposite ways
+        tape.linker->setLinkMode (zq::CaredSlidersLinker::oppositeChange);
         if (tape.recLevel.carer != nullptr && tape.playLevel.carer != nullptr)
         {
             tape.linker->addSliderCarer (*tape.recLevel.carer);
