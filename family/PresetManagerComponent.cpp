@@ -6,9 +6,9 @@
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/StuffRepository.h"
-#include "framework/ui/DesktopServices.h"
-#include "framework/ui/PresetDirtyIndicator.h"
-#include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/bank/PresetListBoxes.h"
+#include "framework/ui/dialogs/DesktopServices.h"
+#include "framework/ui/widgets/PresetDirtyIndicator.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "family/QuibsButtonLookAndFeel.h"
-#include "framework/ui/FlatScrollBarLookAndFeel.h"
-#include "framework/ui/PluginPresetManagerComponent.h"
+#include "framework/ui/bank/PluginPresetManagerComponent.h"
+#include "framework/ui/themes/FlatScrollBarLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "family/QuibsAlertWindowLookAndFeel.h"
 
 #include "family/QuibsPalette.h"
-#include "framework/ui/SharedLook.h"
+#include "framework/ui/themes/SharedLook.h"
 
 QuibsAlertWindowLookAndFeel::QuibsAlertWindowLookAndFeel()
     : titleFont (QuibsPalette::getFont (QuibsPalette::semiboldTypefaceName, 20.0f))

@@ -11,9 +11,9 @@
 #include "framework/presets/OutsideXml.h"
 #include "framework/presets/PresetFiles.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/ui/DesktopServices.h"
-#include "framework/ui/SnowWhitePalette.h"
-#include "framework/ui/SnowWhiteTheme.h"
+#include "framework/ui/dialogs/DesktopServices.h"
+#include "framework/ui/themes/SnowWhitePalette.h"
+#include "framework/ui/themes/SnowWhiteTheme.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "family/QuibsCheckBoxLookAndFeel.h"
 
 #include "family/QuibsPalette.h"
-#include "framework/ui/SharedLook.h"
+#include "framework/ui/themes/SharedLook.h"
 
 QuibsCheckBoxLookAndFeel::QuibsCheckBoxLookAndFeel()
     : labelFont (QuibsPalette::getFont (QuibsPalette::regularTypefaceName, 18.0f))

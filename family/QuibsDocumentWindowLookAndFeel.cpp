@@ -1,7 +1,7 @@
 #include "family/QuibsDocumentWindowLookAndFeel.h"
 
 #include "family/QuibsPalette.h"
-#include "framework/ui/SharedLook.h"
+#include "framework/ui/themes/SharedLook.h"
 
 QuibsDocumentWindowLookAndFeel::QuibsDocumentWindowLookAndFeel()
     : titleFont (QuibsPalette::getFont (QuibsPalette::regularTypefaceName, 20.0f))

@@ -3,7 +3,7 @@
 #include "family/QuibsCore.h"
 #include "family/QuibsEditorOptions.h"
 #include "framework/runtime/PreferencesSet.h"
-#include "framework/ui/PluginSimpleEditorContent.h"
+#include "framework/ui/content/PluginSimpleEditorContent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

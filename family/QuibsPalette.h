@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/ui/ConstantColour.h"
+#include "framework/ui/themes/ConstantColour.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
 #include "family/QuibsPopupMenuLookAndFeel.h"
 
 #include "family/QuibsPalette.h"
-#include "framework/ui/SharedLook.h"
+#include "framework/ui/themes/SharedLook.h"
 
 #include <cmath>
 

@@ -5,12 +5,12 @@
 #include "family/QuibsButtonLookAndFeel.h"
 #include "family/QuibsPresetCommands.h"
 #include "framework/presets/PresetManager.h"
-#include "framework/ui/CurrentPresetDirtyIndicatorCarer.h"
-#include "framework/ui/CurrentPresetNameDisplayCarer.h"
-#include "framework/ui/LambdaMouseListener.h"
-#include "framework/ui/ParameterSwitchCarer.h"
-#include "framework/ui/PresetDirtyIndicator.h"
-#include "framework/ui/UndoRedoButtonCarer.h"
+#include "framework/ui/carers/CurrentPresetDirtyIndicatorCarer.h"
+#include "framework/ui/carers/CurrentPresetNameDisplayCarer.h"
+#include "framework/ui/carers/ParameterSwitchCarer.h"
+#include "framework/ui/carers/UndoRedoButtonCarer.h"
+#include "framework/ui/widgets/LambdaMouseListener.h"
+#include "framework/ui/widgets/PresetDirtyIndicator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

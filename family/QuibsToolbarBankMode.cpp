@@ -5,7 +5,7 @@
 #include "family/QuibsEditor.h"
 #include "family/QuibsToolbar.h"
 #include "framework/plugin/PluginSetup.h"
-#include "framework/ui/RangeTraverser.h"
+#include "framework/ui/widgets/RangeTraverser.h"
 
 bool QuibsToolbar::findAdjacentPreset (const zq::PresetManager& library, bool forward, int& bank, int& slot,
                                        const std::function<bool (int, int)>& accepts)

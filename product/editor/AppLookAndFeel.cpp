@@ -2,7 +2,7 @@
 
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/StuffRepository.h"
-#include "framework/ui/DrawableButton.h"
+#include "framework/ui/widgets/DrawableButton.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/ui/ConstantColour.h"
-#include "framework/ui/FixedLookAndFeel.h"
+#include "framework/ui/themes/ConstantColour.h"
+#include "framework/ui/themes/FixedLookAndFeel.h"
 
 namespace zq
 {

@@ -8,7 +8,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/InterfaceUtilities.h"
 #include "framework/runtime/StuffRepository.h"
-#include "framework/ui/NewVersionAvailableComponent.h"
+#include "framework/ui/notice/NewVersionAvailableComponent.h"
 #include "product/editor/EditorLooks.h"
 #include "product/engine/Core.h"
 #include "product/engine/ParameterIds.h"

@@ -1,8 +1,8 @@
 #include "family/BanksAndPresetsPanel.h"
 #include "family/QuibsPalette.h"
 #include "family/QuibsToolbar.h"
-#include "framework/ui/DesktopServices.h"
-#include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/bank/PresetListBoxes.h"
+#include "framework/ui/dialogs/DesktopServices.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/family/FamilyTestSupport.h"
 

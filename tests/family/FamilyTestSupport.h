@@ -6,7 +6,7 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "product/engine/Core.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 
 #include <deque>

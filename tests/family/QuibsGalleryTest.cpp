@@ -8,11 +8,11 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ServerPositions.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -6,12 +6,12 @@
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/InterfaceTeardown.h"
-#include "framework/ui/SnowWhiteTheme.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "framework/ui/themes/SnowWhiteTheme.h"
+#include "support/Sanitizers.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/Pixels.h"
-#include "support/Sanitizers.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <algorithm>
 #include <cstdlib>

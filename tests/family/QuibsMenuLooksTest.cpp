@@ -2,7 +2,7 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
 #include "framework/plugin/PluginResources.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/Pixels.h"
 
 #include <cmath>

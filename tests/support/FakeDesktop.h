@@ -7,7 +7,7 @@
 // named `menuChoice`. Opening goes to the desktop's opener itself, which FakeDesktopOpener
 // stands in for.
 #include "framework/runtime/DesktopOpener.h"
-#include "framework/ui/DesktopServices.h"
+#include "framework/ui/dialogs/DesktopServices.h"
 
 #include <deque>
 #include <optional>

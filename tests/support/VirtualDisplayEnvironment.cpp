@@ -2,8 +2,8 @@
 // display connection once, on first need, so the display must exist before the first component
 // is made. Tests that need a window manager as well (focus, menus, stacking) start it themselves
 // with qmtest::ensureVirtualDisplayWithWindowManager(). Add this file to the program's SOURCES
-// beside tests/framework/standalone/VirtualDisplay.cpp.
-#include "tests/framework/standalone/VirtualDisplay.h"
+// beside tests/support/VirtualDisplay.cpp.
+#include "tests/support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/standalone/PluginStandaloneApplication.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

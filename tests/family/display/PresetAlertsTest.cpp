@@ -3,7 +3,7 @@
 #include "family/QuibsToolbar.h"
 #include "tests/family/EditorTestSupport.h"
 #include "tests/family/display/DisplayTestSupport.h"
-#include "tests/framework/ui/content/WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 using familytest::describeAlert;
 using familytest::DisplayFixture;

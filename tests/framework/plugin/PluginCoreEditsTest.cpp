@@ -1,6 +1,6 @@
 // Parameter edits through the core: change flags, the dirty rule, gestures with host automation,
 // values the host sends from other threads, and the undo history.
-#include "tests/framework/plugin/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <thread>

@@ -1,6 +1,6 @@
 // A core's life over the process-wide resources, and what a host is handed.
 #include "framework/plugin/FailedAudioProcessor.h"
-#include "tests/framework/plugin/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 
 namespace
 {

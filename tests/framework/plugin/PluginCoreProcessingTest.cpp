@@ -1,7 +1,7 @@
 // The audio side of the core: preparation, the block with its tempo and position rules, latency,
 // MIDI handed to the message thread, host state from other threads, and no allocation.
-#include "tests/framework/plugin/CoreTestSupport.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/MessageLoop.h"
 
 #include <thread>

@@ -1,6 +1,6 @@
 // The core's state: XML by kind, host save and restore, loads that fail, files and presets.
 #include "framework/presets/PresetManager.h"
-#include "tests/framework/plugin/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace

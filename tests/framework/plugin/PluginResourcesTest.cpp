@@ -4,7 +4,7 @@
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
-#include "tests/framework/plugin/CoreTestSupport.h"
+#include "tests/support/CoreTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "framework/plugin/PlatformFolders.h"
 #include "framework/standalone/PluginStandaloneApplication.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
-#include "tests/framework/standalone/fake/FakeProduct.h"
+#include "tests/fakes/standalone/FakeProduct.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/PresetManager.h"
-#include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/InstalledProduct.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "product/engine/Core.h"
-#include "tests/product/engine/InstalledProduct.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/LockCounter.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -5,8 +5,8 @@
 #include "framework/runtime/PreferencesSet.h"
 #include "framework/runtime/StuffRepository.h"
 #include "qm_box_main_digest.h"
-#include "tests/framework/plugin/CoreTestSupport.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "tests/support/CoreTestSupport.h"
+#include "tests/support/InstalledProduct.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "framework/runtime/InterfaceUtilities.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
-#include "tests/framework/ui/content/WindowTestSupport.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // X errors in a test program end nothing, as in the application.
-#include "tests/framework/standalone/VirtualDisplay.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/presets/OutsideXml.h"
 #include "framework/runtime/PreferencesSet.h"
-#include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/bank/PresetListBoxes.h"
 #include "tests/framework/ui/bank/PanelFixture.h"
 
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/presets/PresetManager.h"
-#include "framework/ui/PluginPresetManagerComponent.h"
+#include "framework/ui/bank/PluginPresetManagerComponent.h"
 #include "tests/fakes/FakeProduct.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,7 +1,7 @@
 // The row gestures of both lists (double click, slow second click, Delete, Return) against what
 // they ask and what they change in the library, on banks of fixed and of variable size, and the
 // painting of bank rows.
-#include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/bank/PresetListBoxes.h"
 #include "tests/framework/ui/bank/PanelFixture.h"
 
 using banktest::PanelFixture;

@@ -1,4 +1,4 @@
-#include "framework/ui/PresetListBoxes.h"
+#include "framework/ui/bank/PresetListBoxes.h"
 #include "tests/framework/ui/bank/PanelFixture.h"
 
 using banktest::PanelFixture;

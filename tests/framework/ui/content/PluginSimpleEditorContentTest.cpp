@@ -1,6 +1,6 @@
 // The generic editor content over the fake product's real resources: which start-up alert each
 // database state gives, what is revealed, the factory-bank merge, and the one update after.
-#include "framework/ui/PluginSimpleEditorContent.h"
+#include "framework/ui/content/PluginSimpleEditorContent.h"
 
 #include "framework/presets/PresetManager.h"
 #include "tests/fakes/FakeProduct.h"

@@ -1,9 +1,9 @@
 // A start-up alert on a real (virtual) screen: the desktop's message box.
-#include "framework/ui/PluginSimpleEditorContent.h"
+#include "framework/ui/content/PluginSimpleEditorContent.h"
 #include "tests/fakes/FakeProduct.h"
-#include "tests/framework/standalone/VirtualDisplay.h"
-#include "tests/framework/ui/content/WindowTestSupport.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "framework/ui/DrawableButton.h"
-#include "framework/ui/PresetDirtyIndicator.h"
-#include "framework/ui/RichTextButton.h"
-#include "tests/framework/ui/widgets/DesktopHarness.h"
-#include "tests/framework/ui/widgets/PixelProbe.h"
+#include "framework/ui/widgets/DrawableButton.h"
+#include "framework/ui/widgets/PresetDirtyIndicator.h"
+#include "framework/ui/widgets/RichTextButton.h"
+#include "tests/support/DesktopHarness.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 

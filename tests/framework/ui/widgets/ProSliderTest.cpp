@@ -1,6 +1,6 @@
-#include "framework/ui/ProSlider.h"
+#include "framework/ui/widgets/ProSlider.h"
 
-#include "tests/framework/ui/widgets/DesktopHarness.h"
+#include "tests/support/DesktopHarness.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>

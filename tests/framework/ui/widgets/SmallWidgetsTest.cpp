@@ -1,8 +1,8 @@
-#include "framework/ui/FlatScrollBarLookAndFeel.h"
-#include "framework/ui/LambdaMouseListener.h"
-#include "framework/ui/RangeTraverser.h"
-#include "framework/ui/RoundedRectangle.h"
-#include "tests/framework/ui/widgets/PixelProbe.h"
+#include "framework/ui/themes/FlatScrollBarLookAndFeel.h"
+#include "framework/ui/themes/RoundedRectangle.h"
+#include "framework/ui/widgets/LambdaMouseListener.h"
+#include "framework/ui/widgets/RangeTraverser.h"
+#include "tests/support/PixelProbe.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -2,7 +2,7 @@
 // the editor: those the editor refreshes after a load and those that follow the core on their own
 // (meter faces, model menus, the link switch and its lamp).
 #include "framework/plugin/PluginSetup.h"
-#include "framework/ui/ParameterValueMenuCarer.h"
+#include "framework/ui/carers/ParameterValueMenuCarer.h"
 #include "tests/product/editor/content/EditorFixture.h"
 
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "framework/plugin/PluginResources.h"
 #include "framework/runtime/StuffRepository.h"
-#include "framework/ui/DrawableButton.h"
-#include "tests/product/engine/InstalledProduct.h"
+#include "framework/ui/widgets/DrawableButton.h"
+#include "tests/support/InstalledProduct.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
