@@ -27,11 +27,25 @@ struct Job
     size_t box, frame;
 };
 
+bool isOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                return false;
+    return true;
+}
+
+// Art opaque everywhere is written without an alpha channel: a quarter less to inflate when the
+// editor decodes it, and the same pixels.
 juce::MemoryBlock encodePng (const juce::Image& image)
 {
     juce::MemoryBlock bytes;
     juce::MemoryOutputStream out (bytes, false);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    const auto opaque = image.hasAlphaChannel() && isOpaque (image);
+    juce::PNGImageFormat().writeImageToStream (opaque ? image.convertedToFormat (juce::Image::RGB) : image,
+                                               out);
     return bytes;
 }
 

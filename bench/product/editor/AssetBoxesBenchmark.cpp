@@ -84,6 +84,25 @@ void DecodedMemory (benchmark::State& state)
 }
 BENCHMARK (DecodedMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 
+// What the editor's construction decodes first: the four panel backgrounds, the largest frames.
+void DecodeBackgrounds (benchmark::State& state)
+{
+    const auto file = boxFile (desk::AssetBox::bg);
+    double pixels = 0;
+    for (auto _ : state)
+    {
+        zq::box::Box box (file);
+        pixels = 0;
+        for (const auto& name : box.getFrameNames())
+        {
+            const auto& image = box.getFrame (name).getImage();
+            pixels += static_cast<double> (image.getWidth()) * image.getHeight();
+        }
+    }
+    state.counters["Mpixels"] = pixels / 1.0e6;
+}
+BENCHMARK (DecodeBackgrounds)->Unit (benchmark::kMillisecond);
+
 void DrawNeedleFrame (benchmark::State& state)
 {
     zq::box::Box box (boxFile (desk::AssetBox::s4000MeterNeedle));
