@@ -14,6 +14,7 @@
 #include "framework/ui/RichTextButton.h"
 #include "framework/ui/box/SpriteComponent.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "product/editor/MeterAnimation.h"
 #include "product/editor/PanelLayout.h"
 

@@ -2,6 +2,7 @@
 // cache), the memory of every decoded frame the editor shows, one needle frame drawn at 1x, and
 // destroying a box while its preload thread decodes.
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

@@ -1,4 +1,5 @@
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
