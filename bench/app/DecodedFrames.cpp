@@ -1,8 +1,10 @@
-// The memory the decoded frames of every asset box below a folder take, as the boxes keep them
-// until exit: the "decoded frames" half of measure-startup's memory split.
+// The memory the decoded frames of every catalogued asset box below a folder take, as the boxes
+// keep them until exit: the "decoded frames" half of measure-startup's memory split. Counted per
+// catalogue entry, as the editor opens them: two entries over one file are two boxes.
 //
 //   qm_decoded_frames <assets_box folder>
 #include "framework/ui/box/Box.h"
+#include "product/editor/AssetCatalogue.h"
 
 #include <cstdio>
 
@@ -16,9 +18,10 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::int64 withAlpha = 0, opaque = 0;
     int frames = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (argv[1]), true, "*.box"))
+    for (int i = 0; i < desk::numAssetBoxes; ++i)
     {
-        zq::box::Box box (entry.getFile());
+        const auto* info = desk::getAssetBoxInfo (static_cast<desk::AssetBox> (i));
+        zq::box::Box box (juce::File (argv[1]).getChildFile (info->relativePath));
         for (const auto& name : box.getFrameNames())
         {
             const auto image = box.getFrame (name).getImage();

@@ -1,6 +1,5 @@
 #include "product/editor/AssetCatalogue.h"
 
-#include "framework/plugin/PluginResources.h"
 #include "framework/runtime/InterfaceTeardown.h"
 #include "qm_asset_catalogue.h"
 
@@ -90,13 +89,3 @@ zq::box::Box& getAssetBox (AssetBox id)
     return state.box != nullptr ? *state.box : inertBox();
 }
 } // namespace desk
-
-bool EditorAssetCheck::checkAssets()
-{
-    if (const auto* resources = zq::PluginResources::getInstance())
-        zq::box::setBoxDirectory (resources->getSystemFolder().getChildFile ("assets_box"));
-    for (int i = 0; i < desk::numAssetBoxes; ++i)
-        if (!zq::box::isBoxFileValid (desk::getAssetBoxInfo (static_cast<desk::AssetBox> (i))))
-            return false;
-    return true;
-}

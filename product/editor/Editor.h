@@ -14,6 +14,7 @@
 #include "framework/ui/widgets/ProSlider.h"
 #include "framework/ui/widgets/RichTextButton.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "product/editor/MeterAnimation.h"
 #include "product/editor/PanelLayout.h"
 #include "product/editor/ReelAnimation.h"

@@ -10,6 +10,7 @@
 #include <juce_cryptography/juce_cryptography.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -27,11 +28,25 @@ struct Job
     size_t box, frame;
 };
 
+bool isOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                return false;
+    return true;
+}
+
+// Art opaque everywhere is written without an alpha channel: a quarter less to inflate when the
+// editor decodes it, and the same pixels.
 juce::MemoryBlock encodePng (const juce::Image& image)
 {
     juce::MemoryBlock bytes;
     juce::MemoryOutputStream out (bytes, false);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    const auto opaque = image.hasAlphaChannel() && isOpaque (image);
+    juce::PNGImageFormat().writeImageToStream (opaque ? image.convertedToFormat (juce::Image::RGB) : image,
+                                               out);
     return bytes;
 }
 
@@ -111,8 +126,8 @@ int run (const Options& options)
         w.join();
 
     const juce::Time entryTime (2020, 0, 1, 12, 0, 0, 0, true);
-    juce::String records;
-    juce::int64 total = 0;
+    std::vector<juce::MemoryBlock> archives (boxes.size());
+    std::vector<juce::String> digests (boxes.size());
     for (size_t b = 0; b < boxes.size(); ++b)
     {
         const auto& box = boxes[b];
@@ -129,27 +144,61 @@ int run (const Options& options)
         juce::MemoryOutputStream archive;
         if (!builder.writeToStream (archive, nullptr))
             return 1;
-        const auto data = archive.getMemoryBlock();
-        const auto md5 = juce::MD5 (data).toHexString();
-        const juce::String folder = desk::getAssetBoxFolder (box.id);
+        archives[b] = archive.getMemoryBlock();
+        digests[b] = juce::MD5 (archives[b]).toHexString();
+    }
+
+    const auto folderOf = [] (const art::BoxSpec& box)
+    { return juce::String (desk::getAssetBoxFolder (box.fileOf.value_or (box.id))); };
+    const auto dirOf = [&options] (const juce::String& folder)
+    {
         auto dir = options.out;
         for (const auto& part : juce::StringArray::fromTokens (folder, "/", ""))
             dir = dir.getChildFile (part);
-        if (!dir.createDirectory())
-            return 1;
-        // Only this build's box stays in the folder (an older one has another digest, so another name).
-        for (const auto& old : dir.findChildFiles (juce::File::findFiles, false, "*.box"))
-            if (old.getFileNameWithoutExtension() != md5)
-                old.deleteFile();
-        const auto file = dir.getChildFile (md5 + ".box");
-        if (!(file.existsAsFile() && file.getSize() == static_cast<juce::int64> (data.getSize())) &&
-            !file.replaceWithData (data.getData(), data.getSize()))
+        return dir;
+    };
+    juce::String records;
+    juce::int64 total = 0;
+    for (size_t b = 0; b < boxes.size(); ++b)
+    {
+        const auto& box = boxes[b];
+        const auto& data = archives[b];
+        const auto& md5 = digests[b];
+        const auto ownFolder = juce::String (desk::getAssetBoxFolder (box.id));
+        if (box.fileOf.has_value())
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            return 1;
+            const auto owner =
+                std::find_if (boxes.begin(), boxes.end(),
+                              [&box] (const art::BoxSpec& other) { return other.id == *box.fileOf; });
+            if (owner == boxes.end() || digests[static_cast<size_t> (owner - boxes.begin())] != md5)
+            {
+                std::cerr << ownFolder << " differs from the box whose file it names\n";
+                return 1;
+            }
+            // A file of an older build in the entry's own folder would be installed with the rest.
+            for (const auto& old : dirOf (ownFolder).findChildFiles (juce::File::findFiles, false, "*.box"))
+                old.deleteFile();
+            dirOf (ownFolder).deleteFile(); // only when empty
         }
-        total += static_cast<juce::int64> (data.getSize());
-        records << "    {\"" << folder << "/" << md5 << ".box\", "
+        else
+        {
+            const auto dir = dirOf (ownFolder);
+            if (!dir.createDirectory())
+                return 1;
+            // Only this build's box stays in the folder (an older one has another digest, so another name).
+            for (const auto& old : dir.findChildFiles (juce::File::findFiles, false, "*.box"))
+                if (old.getFileNameWithoutExtension() != md5)
+                    old.deleteFile();
+            const auto file = dir.getChildFile (md5 + ".box");
+            if (!(file.existsAsFile() && file.getSize() == static_cast<juce::int64> (data.getSize())) &&
+                !file.replaceWithData (data.getData(), data.getSize()))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+            total += static_cast<juce::int64> (data.getSize());
+        }
+        records << "    {\"" << folderOf (box) << "/" << md5 << ".box\", "
                 << juce::String (static_cast<juce::int64> (data.getSize())) << ", \"" << md5 << "\"}, // "
                 << static_cast<int> (b + 1) << "\n";
     }

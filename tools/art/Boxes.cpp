@@ -151,7 +151,7 @@ std::vector<BoxSpec> describeBoxes (const juce::MemoryBlock& scribbleTypeface)
     {
         const auto id = static_cast<AssetBox> (i);
         const juce::String folder = desk::getAssetBoxFolder (id);
-        BoxSpec box{id, {}, {}};
+        BoxSpec box{id, {}, {}, std::nullopt};
         if (id == AssetBox::scribble)
         {
             // One height for the three parts; the middle is stretched along the note's text.
@@ -183,6 +183,9 @@ std::vector<BoxSpec> describeBoxes (const juce::MemoryBlock& scribbleTypeface)
             const auto use = findUse (id);
             if (use.widget == nullptr)
                 continue;
+            // The two tape level knobs are drawn alike: one file serves both entries, hashed once.
+            if (id == AssetBox::tapePlaybackLevel)
+                box.fileOf = AssetBox::tapeRecLevel;
             const int w = use.widget->bounds.width, h = use.widget->bounds.height;
             switch (use.widget->look)
             {

@@ -4,6 +4,7 @@
 #include "tools/art/Art.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace art
@@ -24,6 +25,8 @@ struct BoxSpec
     desk::AssetBox id;
     std::vector<FrameSpec> frames;
     std::vector<std::pair<juce::String, juce::MemoryBlock>> otherEntries; // after the frames
+    // A box with the same entries as another's is no file of its own: its record names that file.
+    std::optional<desk::AssetBox> fileOf;
 };
 
 /** Every box's entries, in catalogue order; the scribble box carries `scribbleTypeface`. */

@@ -3,6 +3,7 @@
 // step of a reel redrawn, and destroying a box while its preload thread decodes.
 #include "framework/ui/box/SpriteComponent.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "product/editor/PanelLayout.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -85,6 +86,25 @@ void DecodedMemory (benchmark::State& state)
     state.counters["decoded_MB"] = megabytes (bytes);
 }
 BENCHMARK (DecodedMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// What the editor's construction decodes first: the four panel backgrounds, the largest frames.
+void DecodeBackgrounds (benchmark::State& state)
+{
+    const auto file = boxFile (desk::AssetBox::bg);
+    double pixels = 0;
+    for (auto _ : state)
+    {
+        zq::box::Box box (file);
+        pixels = 0;
+        for (const auto& name : box.getFrameNames())
+        {
+            const auto& image = box.getFrame (name).getImage();
+            pixels += static_cast<double> (image.getWidth()) * image.getHeight();
+        }
+    }
+    state.counters["Mpixels"] = pixels / 1.0e6;
+}
+BENCHMARK (DecodeBackgrounds)->Unit (benchmark::kMillisecond);
 
 void DrawNeedleFrame (benchmark::State& state)
 {

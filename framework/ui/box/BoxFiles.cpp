@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <openssl/evp.h>
 
 namespace zq::box
 {
@@ -23,6 +24,25 @@ BoxFileState& state()
 {
     static BoxFileState s;
     return s;
+}
+
+// The same MD5 as JUCE's, at OpenSSL's speed, over the file mapped rather than copied out of the
+// page cache: the asset check hashes every box before the editor's first frame.
+juce::String md5HexOf (const juce::File& file)
+{
+    const juce::MemoryMappedFile mapped (file, juce::MemoryMappedFile::readOnly);
+    const auto size = mapped.getSize();
+    if (mapped.getData() != nullptr || size == 0)
+    {
+        static const unsigned char nothing = 0;
+        std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+        unsigned int length = 0;
+        const void* data = size > 0 ? mapped.getData() : &nothing;
+        if (EVP_Digest (data, size, digest.data(), &length, EVP_md5(), nullptr) == 1 && length == 16)
+            return juce::String::toHexString (digest.data(), static_cast<int> (length), 0);
+    }
+    // Not mappable, or MD5 refused (a FIPS-only OpenSSL): JUCE reads and hashes it instead.
+    return juce::MD5 (file).toHexString();
 }
 } // namespace
 
@@ -76,7 +96,7 @@ bool isBoxFileValid (const BoxFileInfo* info)
 
     bool valid = file.existsAsFile() && file.getSize() == static_cast<juce::int64> (info->byteSize);
     if (valid && s.checkDigests)
-        valid = info->md5Hex != nullptr && juce::MD5 (file).toHexString() == juce::String (info->md5Hex);
+        valid = info->md5Hex != nullptr && md5HexOf (file) == juce::String (info->md5Hex);
     s.validated.emplace (key, valid);
     return valid;
 }

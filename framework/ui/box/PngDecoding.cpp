@@ -57,6 +57,8 @@ struct Header
 };
 
 // The two reading steps hold nothing with a destructor: a longjmp out of libpng skips destructors.
+// libpng is asked for JUCE's own pixel layout (blue first; alpha last, when there is alpha), so rows
+// are read straight into the image.
 bool readHeader (png_structp png, png_infop info, Header& header)
 {
     if (setjmp (png_jmpbuf (png)) != 0)
@@ -78,11 +80,11 @@ bool readHeader (png_structp png, png_infop info, Header& header)
     png_get_tRNS (png, info, &transparentAlpha, &numTransparent, &transparentColour);
     if (png_get_valid (png, info, PNG_INFO_tRNS) != 0)
         png_set_expand (png);
-    png_set_add_alpha (png, 0xff, PNG_FILLER_AFTER);
+    header.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || numTransparent != 0;
+    png_set_bgr (png);
     png_set_interlace_handling (png);
     png_read_update_info (png, info);
-    header.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || numTransparent != 0;
-    return png_get_rowbytes (png, info) == header.width * 4;
+    return png_get_rowbytes (png, info) == header.width * (header.hasAlpha ? 4 : 3);
 }
 
 bool readRows (png_structp png, png_infop info, png_bytepp rows)
@@ -94,36 +96,44 @@ bool readRows (png_structp png, png_infop info, png_bytepp rows)
     return true;
 }
 
-juce::Image imageFromRows (const Header& header, const png_bytep* rows)
+bool isOpaque (const juce::Image::BitmapData& pixels)
 {
-    const auto width = static_cast<int> (header.width), height = static_cast<int> (header.height);
-    // Art saved with an alpha channel that is opaque everywhere is kept without one: JUCE then
-    // copies it onto the window's image where it would blend it, in three bytes a pixel, not four.
-    auto opaque = true;
-    for (int y = 0; y < height && opaque && header.hasAlpha; ++y)
-        for (int x = 0; x < width && opaque; ++x)
-            opaque = rows[y][4 * x + 3] == 0xff;
-    const auto hasAlpha = header.hasAlpha && !opaque;
-    juce::Image image (hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, hasAlpha);
-    image.getProperties()->set ("originalImageHadAlpha", header.hasAlpha);
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < pixels.height; ++y)
     {
-        const auto* source = rows[y];
-        auto* destination = pixels.getLinePointer (y);
-        for (int x = 0; x < width; ++x, source += 4, destination += pixels.pixelStride)
-        {
-            if (hasAlpha)
-            {
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (destination);
-                pixel->setARGB (source[3], source[0], source[1], source[2]);
-                pixel->premultiply();
-            }
-            else
-                reinterpret_cast<juce::PixelRGB*> (destination)->setARGB (0, source[0], source[1], source[2]);
-        }
+        const auto* line = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x)
+            if (reinterpret_cast<const juce::PixelARGB*> (line + x * pixels.pixelStride)->getAlpha() != 0xff)
+                return false;
     }
-    return image;
+    return true;
+}
+
+juce::Image withoutAlpha (const juce::Image& image)
+{
+    juce::Image opaque (juce::Image::RGB, image.getWidth(), image.getHeight(), false);
+    const juce::Image::BitmapData from (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (opaque, juce::Image::BitmapData::writeOnly);
+    if (to.data == nullptr)
+        return {};
+    for (int y = 0; y < from.height; ++y)
+    {
+        const auto* source = from.getLinePointer (y);
+        auto* destination = to.getLinePointer (y);
+        for (int x = 0; x < from.width; ++x, source += from.pixelStride, destination += to.pixelStride)
+            reinterpret_cast<juce::PixelRGB*> (destination)
+                ->set (*reinterpret_cast<const juce::PixelARGB*> (source));
+    }
+    return opaque;
+}
+
+void premultiply (const juce::Image::BitmapData& pixels)
+{
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        auto* line = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x)
+            reinterpret_cast<juce::PixelARGB*> (line + x * pixels.pixelStride)->premultiply();
+    }
 }
 } // namespace
 
@@ -154,15 +164,29 @@ juce::Image decodePng (const void* data, size_t numBytes)
     Header header;
     if (!readHeader (png, info, header) || header.width == 0 || header.height == 0)
         return {};
-    const auto rowBytes = static_cast<size_t> (header.width) * 4;
-    const std::unique_ptr<png_byte[]> buffer (new (std::nothrow) png_byte[rowBytes * header.height]);
-    const std::unique_ptr<png_bytep[]> rows (new (std::nothrow) png_bytep[header.height]);
-    if (buffer == nullptr || rows == nullptr)
-        return {};
-    for (size_t y = 0; y < header.height; ++y)
-        rows[y] = buffer.get() + rowBytes * y;
-    if (!readRows (png, info, rows.get()))
-        return {};
-    return imageFromRows (header, rows.get());
+    const auto width = static_cast<int> (header.width), height = static_cast<int> (header.height);
+    // Not cleared: every row is written by the decoder.
+    juce::Image image (header.hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, false);
+    bool opaque = false;
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        const std::unique_ptr<png_bytep[]> rows (new (std::nothrow) png_bytep[header.height]);
+        if (pixels.data == nullptr || rows == nullptr)
+            return {};
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<size_t> (y)] = pixels.getLinePointer (y);
+        if (!readRows (png, info, rows.get()))
+            return {};
+        // Art saved with an alpha channel that is opaque everywhere is kept without one: JUCE then
+        // copies it onto the window's image where it would blend it, in three bytes a pixel, not four.
+        opaque = header.hasAlpha && isOpaque (pixels);
+        if (header.hasAlpha && !opaque)
+            premultiply (pixels);
+    }
+    if (opaque)
+        image = withoutAlpha (image);
+    if (image.isValid())
+        image.getProperties()->set ("originalImageHadAlpha", header.hasAlpha);
+    return image;
 }
 } // namespace zq::box

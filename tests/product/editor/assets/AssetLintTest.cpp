@@ -128,7 +128,11 @@ TEST (AssetLint, EveryBoxHoldsWhatItsWidgetsDraw)
         const auto* info = desk::getAssetBoxInfo (static_cast<desk::AssetBox> (i));
         ASSERT_NE (info, nullptr);
         const auto md5 = juce::String (info->md5Hex);
-        EXPECT_EQ (juce::String (info->relativePath), juce::String (e.folder) + "/" + md5 + ".box");
+        // The playback level's knob is the rec level's: its record names that entry's file.
+        const juce::String fileFolder = static_cast<desk::AssetBox> (i) == desk::AssetBox::tapePlaybackLevel
+                                            ? "tape/rec_level"
+                                            : e.folder;
+        EXPECT_EQ (juce::String (info->relativePath), fileFolder + "/" + md5 + ".box");
         const auto file = assetFolder().getChildFile (info->relativePath);
         ASSERT_TRUE (file.existsAsFile());
         EXPECT_EQ (file.getSize(), info->byteSize);

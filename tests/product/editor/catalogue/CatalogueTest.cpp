@@ -1,4 +1,5 @@
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,24 @@ TEST (AssetCatalogue, GettersHandOutOneBoxEach)
     // Both needles of a console draw from one box.
     EXPECT_EQ (&desk::getAssetBox<AssetBox::t88MeterNeedle>(),
                &desk::getAssetBox<AssetBox::t88MeterNeedle>());
+}
+
+// The tape's two level knobs look alike: two entries and two boxes over one file, so the check
+// hashes it once, under one path.
+TEST (AssetCatalogue, TheTwoTapeLevelEntriesShareOneFileAndKeepTwoBoxes)
+{
+    boxCopy();
+    const auto* rec = desk::getAssetBoxInfo (AssetBox::tapeRecLevel);
+    const auto* playback = desk::getAssetBoxInfo (AssetBox::tapePlaybackLevel);
+    EXPECT_STREQ (playback->relativePath, rec->relativePath);
+    EXPECT_EQ (playback->byteSize, rec->byteSize);
+    EXPECT_FALSE (boxCopy().getChildFile ("tape").getChildFile ("playback_level").exists());
+    auto& recBox = desk::getAssetBox<AssetBox::tapeRecLevel>();
+    auto& playbackBox = desk::getAssetBox<AssetBox::tapePlaybackLevel>();
+    EXPECT_NE (&recBox, &playbackBox);
+    EXPECT_EQ (recBox.getFile(), playbackBox.getFile());
+    EXPECT_EQ (playbackBox.getNumFrames(), recBox.getNumFrames());
+    EXPECT_TRUE (playbackBox.getNumberedFrame (0).isValid());
 }
 
 TEST (AssetCatalogue, ADamagedBoxIsNeverOpened)

@@ -3,6 +3,7 @@
 // its carer binds it to.
 #include "framework/plugin/PluginSetup.h"
 #include "framework/ui/box/LookAndFeelBase.h"
+#include "product/editor/AssetCatalogue.h"
 #include "tests/product/editor/content/EditorFixture.h"
 
 namespace
@@ -19,8 +20,11 @@ juce::String boxFolderOf (juce::Component* component)
         box = &look->getBox();
     if (box == nullptr)
         return "none";
-    const auto root = editortest::InstalledData::get().systemFolder().getChildFile ("assets_box");
-    return box->getFile().getParentDirectory().getRelativePathFrom (root);
+    // By the catalogue's getters, not the box's file: the two tape level knobs share one file.
+    for (int i = 0; i < desk::numAssetBoxes; ++i)
+        if (&desk::getAssetBox (static_cast<desk::AssetBox> (i)) == box)
+            return desk::getAssetBoxFolder (static_cast<desk::AssetBox> (i));
+    return "a box of no catalogue entry";
 }
 
 juce::String kindOf (juce::Component* component)

@@ -7,6 +7,7 @@
 #include "framework/ui/box/SpriteComponent.h"
 #include "framework/ui/box/SwitchLaF.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/WindowShot.h"
 

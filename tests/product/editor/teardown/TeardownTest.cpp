@@ -1,5 +1,6 @@
 #include "framework/runtime/InterfaceTeardown.h"
 #include "product/editor/AssetCatalogue.h"
+#include "product/editor/EditorAssetCheck.h"
 #include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
