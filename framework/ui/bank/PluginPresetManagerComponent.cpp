@@ -393,16 +393,33 @@ void PluginPresetManagerComponent::layoutPanel()
     loadButton->setBounds (0, y, r, 20);
 }
 
+namespace
+{
+struct RowColourIds
+{
+    int background, number, name;
+};
+
+RowColourIds rowColourIds (bool selected)
+{
+    using Panel = PluginPresetManagerComponent;
+    if (selected)
+        return {Panel::selectedRowBackgroundColourId, Panel::selectedRowNumberColourId,
+                Panel::selectedRowNameColourId};
+    return {Panel::rowBackgroundColourId, Panel::rowNumberColourId, Panel::rowNameColourId};
+}
+} // namespace
+
 void PluginPresetManagerComponent::paintBankRow (juce::Graphics& g, int bank, int width, int height,
                                                  bool selected, bool, int)
 {
-    const int sel = selected ? 0x20 : 0;
+    const auto ids = rowColourIds (selected);
     auto& library = *userLibrary;
-    g.setColour (colourFrom (*bankList, rowBackgroundColourId + sel));
+    g.setColour (colourFrom (*bankList, ids.background));
     g.fillRect (0, 0, width, height);
-    g.setColour (colourFrom (*bankList, rowNumberColourId + sel));
+    g.setColour (colourFrom (*bankList, ids.number));
     g.drawText (juce::String (bank + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
-    g.setColour (colourFrom (*bankList, rowNameColourId + sel));
+    g.setColour (colourFrom (*bankList, ids.name));
     g.drawText (library.getBankName (bank), 35, 0, width - 35, height, juce::Justification::centredLeft,
                 false);
 }
@@ -410,17 +427,17 @@ void PluginPresetManagerComponent::paintBankRow (juce::Graphics& g, int bank, in
 void PluginPresetManagerComponent::paintPresetRow (juce::Graphics& g, int bank, int preset, int width,
                                                    int height, bool selected, bool)
 {
-    const int sel = selected ? 0x20 : 0;
+    const auto ids = rowColourIds (selected);
     auto& library = *userLibrary;
     const auto empty = library.isPresetEmpty (bank, preset);
     const auto text = empty ? juce::String ("<empty>") : library.getPresetName (bank, preset);
     const auto alpha = empty ? 0.5f : 1.0f;
 
-    g.setColour (colourFrom (*presetList, rowBackgroundColourId + sel));
+    g.setColour (colourFrom (*presetList, ids.background));
     g.fillRect (0, 0, width, height);
-    g.setColour (colourFrom (*presetList, rowNumberColourId + sel).withAlpha (alpha));
+    g.setColour (colourFrom (*presetList, ids.number).withAlpha (alpha));
     g.drawText (juce::String (preset + 1) + ".", 0, 0, 30, height, juce::Justification::centredRight, false);
-    g.setColour (colourFrom (*presetList, rowNameColourId + sel).withAlpha (alpha));
+    g.setColour (colourFrom (*presetList, ids.name).withAlpha (alpha));
     g.drawText (text, 35, 0, showFlags ? width - 55 : width - 35, height, juce::Justification::centredLeft,
                 false);
 
