@@ -196,6 +196,9 @@ protected:
         carer = makeCarer<zq::ParameterValueMenuCarer> (button, {10, 10, 60, 20}, zq::ParameterId ("speed"));
         carer->setMenuTargetComponent (&button);
         showWindow();
+        // As the editor's window has it: a menu closes itself when nothing of the program has the
+        // focus, and a loaded machine lets that check run before the menu's own focus arrives.
+        ASSERT_TRUE (desktop->focus (button));
         recorder->clear();
     }
 
