@@ -5,6 +5,7 @@
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/SettingsFileCheck.h"
 #include "framework/runtime/SafeFiles.h"
+#include "framework/standalone/FrameExtents.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 
 #include <iostream>
@@ -25,6 +26,8 @@ constexpr int defaultInputChannels = 2;
 constexpr int defaultOutputChannels = 2;
 constexpr double defaultSampleRate = 44100.0;
 constexpr int defaultBlockSize = 512;
+// A window manager answers at once; one that does not answer costs no more than this at start.
+constexpr int frameExtentsTimeoutMilliseconds = 1000;
 
 int mainBusChannels (juce::AudioProcessor& processor, bool isInput)
 {
@@ -66,12 +69,26 @@ void openAudioSettingsOfWindowHolding (juce::Component& inside, juce::Component*
 } // namespace
 
 PluginStandaloneWindow::PluginStandaloneWindow (const juce::String& title, juce::Colour backgroundColour)
-    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, true)
+    : juce::DocumentWindow (title, backgroundColour, minimiseButton | closeButton, false)
     , dialogColour (backgroundColour)
 {
     AudioSettingsOpener::set (&openAudioSettingsOfWindowHolding);
     setTitleBarButtonsRequired (minimiseButton | closeButton, false);
+    // Chosen before the window is on the desktop: switched afterwards, JUCE makes a new native
+    // window and brings it to the front, which maps it blank at its smallest size until the
+    // editor is there.
     setUsingNativeTitleBar (true);
+    addToDesktop();
+    // The frame is known before the editor sizes the window and the position is set, so that the
+    // window is placed where it was, not off by the title bar. The peer reads the frame after its
+    // next move: moved there and back, its native window is placed by the frame from now on, even
+    // where the stored position is where it is already.
+    if (auto* peer = getPeer();
+        peer != nullptr && waitForFrameExtents (*peer, frameExtentsTimeoutMilliseconds))
+    {
+        setTopLeftPosition (getPosition().translated (1, 0));
+        setTopLeftPosition (getPosition().translated (-1, 0));
+    }
 
     processor = makeStandaloneProcessor();
     if (processor == nullptr)

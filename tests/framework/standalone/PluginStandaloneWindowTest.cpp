@@ -5,7 +5,9 @@
 #include "framework/standalone/PluginStandaloneApplication.h"
 #include "framework/standalone/SmartAudioDeviceSelector.h"
 #include "tests/fakes/standalone/FakeProduct.h"
+#include "tests/framework/standalone/FirstMaps.h"
 #include "tests/support/MessageLoop.h"
+#include "tests/support/ServerPositions.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <cstdlib>
@@ -108,6 +110,41 @@ TEST_F (StandaloneWindowTest, FirstStartCentresTheWindowAndWritesEverySettingOnC
     EXPECT_EQ (settings->getIntValue ("windowY"), position.y);
     EXPECT_TRUE (settings->containsKey ("audioSetup"));
     EXPECT_EQ (settings->getValue ("filterState"), encodedFakeState (0.5f));
+}
+
+TEST_F (StandaloneWindowTest, TheWindowIsFirstShownAtTheSizeOfItsEditor)
+{
+    const struct
+    {
+        const char* name;
+        bool storedPosition;
+    } cases[] = {{"first start", false}, {"stored position", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        if (c.storedPosition)
+            storeSettings (
+                [] (juce::PropertiesFile& s)
+                {
+                    s.setValue ("windowX", 61);
+                    s.setValue ("windowY", 47);
+                });
+        qmtest::FirstMaps maps;
+        ASSERT_TRUE (maps.isWatching());
+        auto window =
+            std::make_unique<zq::PluginStandaloneWindow> ("Standalone test", juce::Colours::lightblue);
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        int width = 0, height = 0;
+        EXPECT_FALSE (maps.sizeAtFirstMap (peer->getNativeHandle(), width, height))
+            << "shown before it is made visible, at " << width << " x " << height;
+
+        window->setVisible (true);
+        ASSERT_TRUE (qmtest::runMessageLoopUntil (
+            [&] { return maps.sizeAtFirstMap (window->getPeer()->getNativeHandle(), width, height); }));
+        EXPECT_EQ (juce::Point<int> (width, height).toString(), "300, 150") << "the size at its first map";
+        EXPECT_EQ (window->getContentComponent()->getBounds(), Rect (300, 150));
+    }
 }
 
 TEST_F (StandaloneWindowTest, StoredStateAndPositionComeBack)
@@ -428,6 +465,85 @@ TEST (StandaloneWindowPlacement, PositionsAreKeptOrMovedIntoTheDisplaysBoundingB
         EXPECT_EQ (zq::PluginStandaloneWindow::placeWithinUserAreas (c.wanted, twoDisplays), c.expected)
             << c.name;
 }
+// After the tests without a window manager: openbox stays for the rest of the program.
+class StandaloneWindowInAFrame : public StandaloneWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        StandaloneWindowTest::SetUp();
+        ASSERT_TRUE (qmtest::ensureVirtualDisplayWithWindowManager()) << "openbox could not be started";
+    }
+
+    // Opens the window, waits until the server has its inside where JUCE says it is, and closes it;
+    // false, with the two places, when they never agree.
+    static ::testing::AssertionResult openAndClose (juce::Point<int>& place)
+    {
+        auto window = openWindow();
+        const qmtest::ServerPositions onScreen;
+        const auto onServer = [&] { return onScreen (*window, {}); };
+        const bool agree = qmtest::runMessageLoopUntil (
+            [&]
+            {
+                auto* peer = window->getPeer();
+                if (peer == nullptr)
+                    return false;
+                const auto frame = peer->getFrameSizeIfPresent();
+                return frame && (*frame).getTop() > 0 && onServer() == window->getPosition();
+            });
+        place = window->getPosition();
+        if (!agree)
+            return ::testing::AssertionFailure() << "the server has the window at " << onServer().toString()
+                                                 << ", JUCE at " << place.toString();
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F (StandaloneWindowInAFrame, TheSavedPositionComesBackExactly)
+{
+    const struct
+    {
+        const char* name;
+        bool stored;
+        juce::Point<int> position;
+        juce::Point<int> expected;
+    } cases[] = {
+        {"stored", true, {61, 47}, {61, 47}},
+        // Where the window is before it is placed: placed all the same.
+        {"pulled back into the corner", true, {-700, -300}, {0, 0}},
+        {"first start, then again", false, {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        zq::PluginStandaloneWindow::getSettingsFile().deleteFile();
+        if (c.stored)
+            storeSettings (
+                [&] (juce::PropertiesFile& s)
+                {
+                    s.setValue ("windowX", c.position.x);
+                    s.setValue ("windowY", c.position.y);
+                });
+        juce::Point<int> first;
+        ASSERT_TRUE (openAndClose (first));
+        const auto saved = []
+        {
+            return juce::Point<int> (openSettings()->getIntValue ("windowX"),
+                                     openSettings()->getIntValue ("windowY"));
+        };
+        if (c.stored)
+        {
+            EXPECT_EQ (first.toString(), c.expected.toString());
+        }
+        EXPECT_EQ (saved().toString(), first.toString());
+
+        juce::Point<int> second;
+        ASSERT_TRUE (openAndClose (second));
+        EXPECT_EQ (second.toString(), first.toString());
+        EXPECT_EQ (saved().toString(), first.toString());
+    }
+}
+
 // After the others: asking the application to quit stops the message loop for good.
 class StandaloneWindowWithoutProcessor : public StandaloneWindowTest
 {
