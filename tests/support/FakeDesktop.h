@@ -2,10 +2,10 @@
 
 // The desktop's services answered from scripts, for every test of the panel, the toolbar and the
 // burger menu: questions, prompts and modal choosers take their answers in order and write down
-// what was asked (the toolbar's questions, messages and name prompts too, in `log`); errors and information
-// boxes are written down; asynchronous choosers wait in `pending` for the test to finish them; the clipboard
-// is a string; a modal menu picks the item named `menuChoice`. Opening goes to the desktop's opener itself,
-// which FakeDesktopOpener stands in for.
+// what was asked (the toolbar's questions, messages and name prompts too, in `log`); errors and
+// information boxes are written down; asynchronous choosers wait in `pending` for the test to
+// finish them; the clipboard is a string; a modal menu picks the item named `menuChoice`. Opening
+// goes to the desktop's opener itself, which FakeDesktopOpener stands in for.
 #include "framework/runtime/DesktopOpener.h"
 #include "framework/ui/dialogs/DesktopServices.h"
 

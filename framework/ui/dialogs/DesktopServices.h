@@ -10,8 +10,7 @@ namespace zq
 // What the program asks of the desktop: questions, message boxes, the name prompt, file choosers,
 // opening files and folders with the desktop's handler, the clipboard and popup menus. The
 // bank-and-preset panel, its list boxes, the toolbar's preset commands and the burger menu go
-// through one object of this kind,
-// so that a test can answer in place of the user. Message thread.
+// through one object of this kind, so that a test can answer in place of the user. Message thread.
 class DesktopServices
 {
 public:
@@ -24,8 +23,9 @@ public:
     };
     using ChooserDone = std::function<void (const juce::Array<juce::File>& chosen)>;
 
-    // An alert window of the caller's: no icon, associated with `associated`, drawn by `look`
-    // (none: the window's own) which outlives it.
+    // An alert window of the caller's making, unlike ask's and promptForText's, which the
+    // associated component's look makes: no icon, associated with `associated`, drawn by `look`
+    // (none: the window's own), which outlives it.
     struct Alert
     {
         juce::Component* associated = nullptr;
