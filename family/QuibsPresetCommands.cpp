@@ -1,6 +1,7 @@
 #include "family/QuibsPresetCommands.h"
 
 #include "family/QuibsCore.h"
+#include "family/QuibsPresetAlerts.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/PresetManager.h"
@@ -50,12 +51,12 @@ int adjacentPresetSlot (const QuibsPresetNameIndex& index, const juce::String& c
 
 //==============================================================================
 QuibsPresetCommands::QuibsPresetCommands (QuibsCore& c, zq::PresetManager* l, const QuibsPresetNameIndex& i,
-                                          bool bank, QuibsPresetDialogs& d)
+                                          bool bank, QuibsPresetAlerts& d)
     : core (c)
     , library (l)
     , index (i)
     , bankMode (bank)
-    , dialogs (d)
+    , alerts (d)
 {
 }
 
@@ -145,8 +146,8 @@ bool QuibsPresetCommands::store_ (int bank, int slot, const juce::String& name)
 void QuibsPresetCommands::showWriteFailure_()
 {
     // The state stays unsaved (dirty): the user is told, once, why where the library knows.
-    dialogs.showMessage ("Save error", zq::PresetManager::describeWriteFailure (library->getWriteFailure()),
-                         "OK");
+    alerts.showMessage ("Save error", zq::PresetManager::describeWriteFailure (library->getWriteFailure()),
+                        "OK");
 }
 
 void QuibsPresetCommands::savePresetAs()
@@ -169,10 +170,10 @@ void QuibsPresetCommands::savePresetAs()
         if (const auto found = index.find (name); found != index.end() && found->second < count)
         {
             if (preferenceOrTrue (zq::PluginResources::confirmOverwritingPresetPreference) &&
-                !dialogs.askYesNo ("Overwriting preset",
-                                   "You are overwriting " + quoted (name) +
-                                       ", its previous content will be lost. Continue?",
-                                   "Yes", "No"))
+                !alerts.askYesNo ("Overwriting preset",
+                                  "You are overwriting " + quoted (name) +
+                                      ", its previous content will be lost. Continue?",
+                                  "Yes", "No"))
                 return;
             (void)store_ (bank, found->second, name);
             return;
@@ -215,7 +216,7 @@ bool QuibsPresetCommands::confirmLosingChanges_ (const juce::String& message)
 {
     if (!core.isDirty() || !core.shouldConfirmLosingChanges())
         return true;
-    return dialogs.askYesNo ("Unsaved changes", message, "Yes", "No");
+    return alerts.askYesNo ("Unsaved changes", message, "Yes", "No");
 }
 
 void QuibsPresetCommands::loadPreset (int bank, int slot)
@@ -225,7 +226,7 @@ void QuibsPresetCommands::loadPreset (int bank, int slot)
         return;
     const auto error = core.loadPreset (*library, bank, slot);
     if (error.isNotEmpty())
-        dialogs.showMessage ("Load error", error, "OK");
+        alerts.showMessage ("Load error", error, "OK");
 }
 
 juce::String QuibsPresetCommands::renamePreset (int slot)
@@ -243,32 +244,32 @@ bool QuibsPresetCommands::deletePreset (int slot)
 {
     if (library == nullptr)
         return false;
-    const auto confirmed = dialogs.askYesNo ("Delete preset",
-                                             "You are deleting " + quoted (library->getPresetName (0, slot)) +
-                                                 ", its content will be lost. Continue?",
-                                             "Yes", "No");
+    const auto confirmed = alerts.askYesNo ("Delete preset",
+                                            "You are deleting " + quoted (library->getPresetName (0, slot)) +
+                                                ", its content will be lost. Continue?",
+                                            "Yes", "No");
     // A delete the library refuses leaves the preset, and the state still points to it.
     return confirmed && library->removePreset (0, slot, true);
 }
 
 void QuibsPresetCommands::overwriteInitialPreset()
 {
-    if (!dialogs.askYesNo ("Overwriting " + initialName,
-                           "You are overwriting the " + initialName +
-                               ", its previous content will be lost. Continue?",
-                           "Yes", "No"))
+    if (!alerts.askYesNo ("Overwriting " + initialName,
+                          "You are overwriting the " + initialName +
+                              ", its previous content will be lost. Continue?",
+                          "Yes", "No"))
         return;
     const auto error = writeStateToFile (core, core.getInitialFile(), true, initialName, {});
     if (error.isNotEmpty())
-        dialogs.showMessage ("Save error", error, "OK");
+        alerts.showMessage ("Save error", error, "OK");
 }
 
 void QuibsPresetCommands::restoreInitialPreset()
 {
-    if (!dialogs.askYesNo ("Restore " + initialName,
-                           "You are restoring the " + initialName +
-                               " to its default state, its previous content will be lost. Continue?",
-                           "Yes", "No"))
+    if (!alerts.askYesNo ("Restore " + initialName,
+                          "You are restoring the " + initialName +
+                              " to its default state, its previous content will be lost. Continue?",
+                          "Yes", "No"))
         return;
     // The whole file is replaced by a rename, so a failure keeps the old one.
     juce::MemoryBlock content;
@@ -277,7 +278,7 @@ void QuibsPresetCommands::restoreInitialPreset()
                           !initial.isDirectory() &&
                           initial.replaceWithData (content.getData(), content.getSize());
     if (!restored)
-        dialogs.showMessage ("Restore error", "Unable to restore default content for initial preset", "OK");
+        alerts.showMessage ("Restore error", "Unable to restore default content for initial preset", "OK");
 }
 
 void QuibsPresetCommands::loadInitialPreset()
@@ -286,7 +287,7 @@ void QuibsPresetCommands::loadInitialPreset()
         return;
     const auto error = core.loadFromFile (core.getInitialFile(), initialName, {});
     if (error.isNotEmpty())
-        dialogs.showMessage ("Load error", error, "OK");
+        alerts.showMessage ("Load error", error, "OK");
 }
 
 void QuibsPresetCommands::loadAdjacentPreset (bool next)
@@ -303,16 +304,16 @@ juce::String QuibsPresetCommands::promptForPresetName (bool rename, const juce::
 {
     struct PromptCloser
     {
-        ~PromptCloser() { dialogs.endNamePrompt(); }
-        QuibsPresetDialogs& dialogs;
-    } closer{dialogs};
+        ~PromptCloser() { alerts.endNamePrompt(); }
+        QuibsPresetAlerts& alerts;
+    } closer{alerts};
 
     auto text = initialText;
-    while (dialogs.runNamePrompt (rename, text))
+    while (alerts.runNamePrompt (rename, text))
     {
         const auto name = text.trim();
         if (name == initialName)
-            dialogs.showMessage (
+            alerts.showMessage (
                 "Reserved name",
                 quoted (name) + " is a reserved name and it cannot be used for a regular preset", "OK");
         else if (name.isNotEmpty())

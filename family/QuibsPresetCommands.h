@@ -7,6 +7,7 @@
 #include <vector>
 
 class QuibsCore;
+class QuibsPresetAlerts;
 
 namespace zq
 {
@@ -39,28 +40,10 @@ struct QuibsPresetMenuItem
     }
 };
 
-// The modal questions the preset commands ask. The toolbar's are alert windows over the editor
-// content; tests answer them from a script.
-class QuibsPresetDialogs
-{
-public:
-    virtual ~QuibsPresetDialogs() = default;
-    // True for the first button.
-    virtual bool askYesNo (const juce::String& title, const juce::String& message, const juce::String& yes,
-                           const juce::String& no) = 0;
-    virtual void showMessage (const juce::String& title, const juce::String& message,
-                              const juce::String& button) = 0;
-    // One run of the name prompt. False when cancelled; otherwise `text` holds what the field
-    // holds. The first run of a prompt shows `text`; later runs keep what the user typed, until
-    // endNamePrompt closes the prompt.
-    virtual bool runNamePrompt (bool rename, juce::String& text) = 0;
-    virtual void endNamePrompt() {}
-};
-
 // The toolbar's preset commands on the user library: the flat preset menu and its results,
 // SAVE, SAVE AS, load with the unsaved-changes question, rename, delete, previous / next and the
 // three commands on the initial preset. Bank mode keeps no name index and stores by the source
-// preset's id instead. Message thread; every command may run modal loops through the dialogs.
+// preset's id instead. Message thread; every command may run modal loops through the alerts.
 class QuibsPresetCommands
 {
 public:
@@ -78,7 +61,7 @@ public:
     // The library may be null (the commands then find nothing). `index` is the owner's, kept in
     // step with the library by the owner.
     QuibsPresetCommands (QuibsCore& core, zq::PresetManager* library, const QuibsPresetNameIndex& index,
-                         bool bankMode, QuibsPresetDialogs& dialogs);
+                         bool bankMode, QuibsPresetAlerts& alerts);
 
     // The slot of bank 0 that holds the current source preset's name, -1 when none does.
     int getCurrentPresetIndex() const;
@@ -117,5 +100,5 @@ private:
     zq::PresetManager* library;
     const QuibsPresetNameIndex& index;
     const bool bankMode;
-    QuibsPresetDialogs& dialogs;
+    QuibsPresetAlerts& alerts;
 };

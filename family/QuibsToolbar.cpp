@@ -5,7 +5,6 @@
 #include "family/QuibsPalette.h"
 #include "family/QuibsParameterIds.h"
 #include "family/QuibsPopupMenuLookAndFeel.h"
-#include "family/QuibsPresetAlerts.h"
 #include "family/QuibsToolbarLayout.h"
 #include "framework/plugin/PluginResources.h"
 
@@ -39,7 +38,7 @@ QuibsToolbar::QuibsToolbar (QuibsEditor& e)
         presetManager->addListener (this);
     }
     rebuildPresetNameMap();
-    setDialogs (std::make_unique<QuibsPresetAlerts> (editor, QuibsAlertWindowLookAndFeel::getInstance()));
+    setDesktop (zq::DesktopServices::desktop());
 
     setIcon_ (previousLookAndFeel, QuibsToolbarIcons::leftChevron(), juce::RectanglePlacement::centred);
     setIcon_ (nextLookAndFeel, QuibsToolbarIcons::rightChevron(), juce::RectanglePlacement::centred);
@@ -213,24 +212,27 @@ void QuibsToolbar::rebuildPresetNameMap()
     presetIndexByName = buildPresetNameIndex (*presetManager);
 }
 
-void QuibsToolbar::setDialogs (std::unique_ptr<QuibsPresetDialogs> newDialogs)
+void QuibsToolbar::setDesktop (zq::DesktopServices& desktop)
 {
     commands.reset();
-    dialogs = std::move (newDialogs);
+    alerts =
+        std::make_unique<QuibsPresetAlerts> (editor, QuibsAlertWindowLookAndFeel::getInstance(), desktop);
     commands = std::make_unique<QuibsPresetCommands> (core, presetManager, presetIndexByName,
-                                                      editor.options.bankMode, *dialogs);
+                                                      editor.options.bankMode, *alerts);
+    if (burgerMenu != nullptr)
+        burgerMenu->setDesktop (desktop);
 }
 
 bool QuibsToolbar::askYesNo (const juce::String& title, const juce::String& message, const juce::String& yes,
                              const juce::String& no)
 {
-    return dialogs->askYesNo (title, message, yes, no);
+    return alerts->askYesNo (title, message, yes, no);
 }
 
 void QuibsToolbar::showMessage (const juce::String& title, const juce::String& message,
                                 const juce::String& button)
 {
-    dialogs->showMessage (title, message, button);
+    alerts->showMessage (title, message, button);
 }
 
 void QuibsToolbar::showPresetMenu()

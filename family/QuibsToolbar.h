@@ -3,6 +3,7 @@
 #include "family/QuibsABWidgetsCarer.h"
 #include "family/QuibsBurgerMenu.h"
 #include "family/QuibsButtonLookAndFeel.h"
+#include "family/QuibsPresetAlerts.h"
 #include "family/QuibsPresetCommands.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/ui/carers/CurrentPresetDirtyIndicatorCarer.h"
@@ -50,8 +51,9 @@ public:
     bool askYesNo (const juce::String& title, const juce::String& message, const juce::String& yes,
                    const juce::String& no);
     void showMessage (const juce::String& title, const juce::String& message, const juce::String& button);
-    // Replaces the modal alerts, for whoever answers the questions another way.
-    void setDialogs (std::unique_ptr<QuibsPresetDialogs> dialogs);
+    // The desktop the questions and the burger menu go to, for whoever answers them another way;
+    // it outlives the toolbar.
+    void setDesktop (zq::DesktopServices& desktop);
 
     QuibsEditor& getEditor() const noexcept { return editor; }
     const juce::String& getManualFile() const noexcept { return manualFile; }
@@ -95,7 +97,7 @@ private:
 
     zq::PresetManager* presetManager = nullptr;
     QuibsPresetNameIndex presetIndexByName;
-    std::unique_ptr<QuibsPresetDialogs> dialogs;
+    std::unique_ptr<QuibsPresetAlerts> alerts;
     std::unique_ptr<QuibsPresetCommands> commands;
 
     std::unique_ptr<juce::Component> banksAndPresetsPanel;

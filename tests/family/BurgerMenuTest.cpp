@@ -104,10 +104,7 @@ struct BurgerFixture : ::testing::Test
     BurgerFixture()
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        auto scripted = std::make_unique<familytest::ScriptedDialogs>();
-        dialogs = scripted.get();
-        toolbar->setDialogs (std::move (scripted));
-        toolbar->getBurgerMenu().setDesktop (*desktop);
+        toolbar->setDesktop (*desktop);
         setPreference (QuibsResources::importExportDirectoryPreference, folder.get().getFullPathName());
     }
 
@@ -167,7 +164,6 @@ struct BurgerFixture : ::testing::Test
     // Before the toolbar: the menu refers to it until the toolbar goes.
     std::unique_ptr<qmtest::FakeDesktop> desktop = std::make_unique<qmtest::FakeDesktop>();
     std::unique_ptr<QuibsToolbar> toolbar = std::make_unique<QuibsToolbar> (editor);
-    familytest::ScriptedDialogs* dialogs = nullptr;
 };
 
 TEST_F (BurgerFixture, TheVersionItemReadsTheCoreAndCopiesTheTextWithTheBuildId)
@@ -308,9 +304,9 @@ TEST_F (BurgerFixture, CopyThenPasteBringsTheKnobsBackAskingOnlyWhenDirtyAndAske
         setRecLevel (0.75f);
         core.setDirty (c.dirty, true);
 
-        dialogs->asked.clear();
+        desktop->log.clear();
         if (c.answer != nullptr)
-            dialogs->answers.push_back (c.answer);
+            desktop->answers.push_back (juce::String (c.answer) == "yes");
         menu().readConditions (false);
         // The clipboard changes after the menu opened: the state checked then is pasted.
         desktop->clipboard = "something else";
@@ -329,7 +325,7 @@ TEST_F (BurgerFixture, CopyThenPasteBringsTheKnobsBackAskingOnlyWhenDirtyAndAske
                 ? juce::StringArray ({"ask Unsaved changes|Pasting a new state will discard unsaved "
                                       "changes. Continue?|Yes|No"})
                 : juce::StringArray();
-        EXPECT_EQ (dialogs->asked, expectedQuestions) << c.what;
+        EXPECT_EQ (desktop->log, expectedQuestions) << c.what;
     }
 }
 
@@ -373,7 +369,7 @@ TEST_F (BurgerFixture, TheCurrentStateIsExportedAsAPresetOfThisProductAndItsFold
     ASSERT_NE (state, nullptr);
     ASSERT_TRUE (core.loadState (state.get(), zq::PluginCore::presetState).isEmpty());
     EXPECT_NEAR (recLevel(), 0.4f, 1e-4f);
-    EXPECT_TRUE (dialogs->asked.isEmpty());
+    EXPECT_TRUE (desktop->log.isEmpty());
 
     // The next chooser starts where this one ended.
     menu().perform (QuibsBurgerAction::importPresets);
@@ -386,22 +382,22 @@ TEST_F (BurgerFixture, AFailedExportIsNamedAndLeavesTheOldFileWhole)
     blocker.replaceWithText ("a file");
     const auto unwritable = blocker.getChildFile ("Mine.qkp");
     menu().writeCurrentState (unwritable);
-    EXPECT_EQ (dialogs->asked, juce::StringArray ({"show Export error|These files could not be written:\n" +
-                                                   unwritable.getFullPathName() + "|OK"}));
+    EXPECT_EQ (desktop->log, juce::StringArray ({"show Export error|These files could not be written:\n" +
+                                                 unwritable.getFullPathName() + "|OK"}));
 
     // A read-only folder refuses the temporary file: the file there stays as it was.
     const auto locked = folder.file ("locked");
     locked.createDirectory();
     const auto old = locked.getChildFile ("Old.qkp");
     old.replaceWithText ("the old export");
-    dialogs->asked.clear();
+    desktop->log.clear();
     if (::geteuid() != 0)
     {
         ::chmod (locked.getFullPathName().toRawUTF8(), 0555);
         menu().writeCurrentState (old);
         ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
         EXPECT_EQ (old.loadFileAsString(), "the old export");
-        EXPECT_EQ (dialogs->asked.size(), 1);
+        EXPECT_EQ (desktop->log.size(), 1);
     }
     // The file is replaced by a whole new one, never rewritten where it lies.
     const auto sameFileElsewhere = locked.getChildFile ("hard-link");
@@ -426,10 +422,10 @@ TEST_F (BurgerFixture, AllPresetsAreExportedAskingAboutEachFileThatExists)
     ASSERT_EQ (desktop->pending.size(), 1u);
     EXPECT_EQ (desktop->pending.front().first.title, "Choose destination directory");
     EXPECT_EQ (desktop->pending.front().first.flags, 9) << "folders, in open mode";
-    dialogs->answers = {"no", "yes"};
+    familytest::script (*desktop, {"no", "yes"});
     choose ({out});
 
-    EXPECT_EQ (dialogs->asked,
+    EXPECT_EQ (desktop->log,
                juce::StringArray ({"ask Export preset|File \"Two.qkp\" exists.\nOverwrite?|Yes|No",
                                    "ask Export preset|File \"One.qkp\" exists.\nOverwrite?|Yes|No"}));
     EXPECT_EQ (out.getChildFile ("Two.qkp").loadFileAsString(), "kept");
@@ -465,7 +461,7 @@ TEST_F (BurgerFixture, AllPresetsWithHostileNamesAreWrittenInsideTheChosenFolder
          {"nest/all/..escape.qkp", "nest/all/linebreak.qkp", "nest/all/...qkp", "nest/all/tabhere.qkp"})
         EXPECT_TRUE (inside.contains (name)) << name;
     EXPECT_TRUE (out.getChildFile ("linebreak.qkp").loadFileAsString().contains ("line&#10;break"));
-    EXPECT_TRUE (dialogs->asked.isEmpty());
+    EXPECT_TRUE (desktop->log.isEmpty());
 }
 
 TEST_F (BurgerFixture, ExportingAllFromADirtyStoredPresetSavesFirstOrStops)
@@ -475,15 +471,15 @@ TEST_F (BurgerFixture, ExportingAllFromADirtyStoredPresetSavesFirstOrStops)
     setRecLevel (0.66f);
     ASSERT_TRUE (core.isDirty());
 
-    dialogs->answers = {"no"};
+    familytest::script (*desktop, {"no"});
     menu().perform (QuibsBurgerAction::exportAllPresets);
     EXPECT_TRUE (desktop->pending.empty()) << "cancelled";
 
-    dialogs->answers = {"yes"};
+    familytest::script (*desktop, {"yes"});
     menu().perform (QuibsBurgerAction::exportAllPresets);
     EXPECT_EQ (desktop->pending.size(), 1u);
     EXPECT_FALSE (core.isDirty()) << "saved";
-    EXPECT_EQ (dialogs->asked[0],
+    EXPECT_EQ (desktop->log[0],
                "ask Export all presets|Pending changes must be saved. Proceed?|Yes, save then export|Cancel");
 }
 
@@ -514,10 +510,10 @@ TEST_F (BurgerFixture, ImportAppendsNewNamesAsksAboutExistingOnesAndSkipsWhatIsN
     EXPECT_EQ (desktop->pending.front().first.title, "Choose preset files to import");
     EXPECT_EQ (desktop->pending.front().first.pattern, "*.qkp");
     EXPECT_EQ (desktop->pending.front().first.flags, 21);
-    dialogs->answers = {"no", "yes"};
+    familytest::script (*desktop, {"no", "yes"});
     choose ({foreign, fresh, garbage, existing, again});
 
-    EXPECT_EQ (dialogs->asked,
+    EXPECT_EQ (desktop->log,
                juce::StringArray ({"ask Import preset|Replace existing preset \"Existing\"|Yes|No",
                                    "ask Import preset|Replace existing preset \"Fresh\"|Yes|No"}));
     auto expected = before;
@@ -540,10 +536,10 @@ TEST_F (BurgerFixture, AFileTheChooserRepeatsIsImportedOnceAndTheSameNameStillAs
     expected.add ("Twice");
 
     menu().perform (QuibsBurgerAction::importPresets);
-    dialogs->answers = {"no"};
+    familytest::script (*desktop, {"no"});
     choose ({once, once, sameName, once});
     EXPECT_EQ (presetNames(), expected);
-    EXPECT_EQ (dialogs->asked,
+    EXPECT_EQ (desktop->log,
                juce::StringArray ({"ask Import preset|Replace existing preset \"Twice\"|Yes|No"}))
         << "asked about the other file only";
 }
@@ -567,10 +563,10 @@ TEST_F (BurgerFixture, PresetsTheLibraryRefusesToStoreAreNamedOnce)
     library().close();
     ASSERT_TRUE (library().open (false, true)) << "read-only: every store is refused";
 
-    dialogs->answers = {"yes"};
+    familytest::script (*desktop, {"yes"});
     menu().readPresetFiles ({fresh, existing});
     EXPECT_EQ (presetNames(), before);
-    EXPECT_EQ (dialogs->asked,
+    EXPECT_EQ (desktop->log,
                juce::StringArray ({"ask Import preset|Replace existing preset \"Existing\"|Yes|No",
                                    "show Import error|The preset library could not store these "
                                    "presets:\nFresh\nExisting|OK"}));
@@ -595,7 +591,7 @@ TEST_F (BurgerFixture, ImportNeverResolvesEntitiesNorReadsFromFifos)
     EXPECT_EQ (presetNames(), before);
     for (int slot = 0; slot < library().getNumPresets (0); ++slot)
         EXPECT_FALSE (library().getPresetName (0, slot).contains ("SECRET"));
-    EXPECT_TRUE (dialogs->asked.isEmpty());
+    EXPECT_TRUE (desktop->log.isEmpty());
 }
 
 // A test editor whose options name a manual.
@@ -641,7 +637,7 @@ TEST_F (BurgerFixture, ManualAndRevealGoThroughTheDesktopOpenerWithOneArgument)
     manualToolbar.getBurgerMenu().perform (QuibsBurgerAction::openManual);
     EXPECT_EQ (opener.waitForLog(), qmtest::FakeDesktopOpener::logOf (manual.getFullPathName()));
     EXPECT_FALSE (folder.file ("ran").exists()) << "the manual is opened, never run";
-    EXPECT_TRUE (dialogs->asked.isEmpty()) << "a hand-over says nothing";
+    EXPECT_TRUE (desktop->log.isEmpty()) << "a hand-over says nothing";
 }
 
 // PATH names only an empty folder while the object lives: no desktop opener to be found.
@@ -668,9 +664,9 @@ TEST_F (BurgerFixture, AHandOverTheDesktopCannotTakeIsToldWithItsPath)
     manual.replaceWithText ("%PDF");
     ManualEditor manualEditor (core, &box, manual);
     QuibsToolbar manualToolbar (manualEditor);
-    auto scripted = std::make_unique<familytest::ScriptedDialogs>();
-    auto& told = scripted->asked;
-    manualToolbar.setDialogs (std::move (scripted));
+    qmtest::FakeDesktop scripted;
+    auto& told = scripted.log;
+    manualToolbar.setDesktop (scripted);
     ASSERT_TRUE (manualToolbar.getBurgerMenu().readConditions (false).manualSet)
         << "the item shows whatever the desktop can do";
 

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "family/QuibsPresetAlerts.h"
 #include "family/QuibsPresetCommands.h"
 #include "framework/plugin/PluginResources.h"
 #include "framework/plugin/PluginSetup.h"
 #include "framework/presets/PresetManager.h"
 #include "framework/runtime/PreferencesSet.h"
 #include "product/engine/Core.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/InstalledProduct.h"
 #include "tests/support/MessageLoop.h"
 
-#include <deque>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <vector>
 
 namespace juce
 {
@@ -23,47 +25,33 @@ inline void PrintTo (const StringArray& lines, std::ostream* out)
 
 namespace familytest
 {
-// Answers the preset commands' questions from a script and writes down what was asked:
-// "ask <title>|<message>|<yes>|<no>", "show <title>|<message>|<button>", "prompt rename|<text>".
-struct ScriptedDialogs : QuibsPresetDialogs
+// Scripts the desktop's answers in the order the preset commands ask: "yes" and "no" answer the
+// questions, "type:<text>" replaces the name prompt's text and confirms, "cancel" cancels it.
+// Replaces what was scripted before.
+inline void script (qmtest::FakeDesktop& desktop, const std::vector<juce::String>& answers)
 {
-    bool askYesNo (const juce::String& title, const juce::String& message, const juce::String& yes,
-                   const juce::String& no) override
+    desktop.answers.clear();
+    desktop.names.clear();
+    for (const auto& answer : answers)
     {
-        asked.add ("ask " + title + "|" + message + "|" + yes + "|" + no);
-        return next_() == "yes";
+        if (answer.startsWith ("type:"))
+            desktop.names.push_back (answer.fromFirstOccurrenceOf ("type:", false, false));
+        else if (answer == "cancel")
+            desktop.names.push_back (std::nullopt);
+        else
+            desktop.answers.push_back (answer == "yes");
     }
-    void showMessage (const juce::String& title, const juce::String& message,
-                      const juce::String& button) override
-    {
-        asked.add ("show " + title + "|" + message + "|" + button);
-    }
-    // A scripted answer "type:<text>" replaces the field's text and confirms; "cancel" cancels.
-    bool runNamePrompt (bool rename, juce::String& text) override
-    {
-        asked.add (juce::String ("prompt ") + (rename ? "rename" : "new") + "|" + text);
-        const auto answer = next_();
-        if (!answer.startsWith ("type:"))
-            return false;
-        text = answer.fromFirstOccurrenceOf ("type:", false, false);
-        return true;
-    }
+}
 
-    juce::String next_()
-    {
-        if (answers.empty())
-        {
-            ADD_FAILURE() << "a question nobody expected: " << asked[asked.size() - 1];
-            return "no";
-        }
-        auto answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    std::deque<juce::String> answers;
-    juce::StringArray asked;
-};
+// What the desktop writes down for the toolbar's name prompt showing `text`.
+inline juce::String newPrompt (const juce::String& text)
+{
+    return "prompt New preset|Enter the name for the new preset|" + text;
+}
+inline juce::String renamePrompt (const juce::String& text)
+{
+    return "prompt Rename preset|Enter a new name for the preset|" + text;
+}
 
 // Another program's connection holding the library's write lock, as the sqlite3 shell does
 // with BEGIN EXCLUSIVE, until released.
@@ -156,7 +144,9 @@ struct CommandsFixture : ::testing::Test, zq::PresetManager::Listener
     qmtest::TemporaryFolder folder;
     zq::PresetManager library{"Quib MORVIKET", 0, folder.file ("library.db")};
     QuibsPresetNameIndex index;
-    ScriptedDialogs dialogs;
-    QuibsPresetCommands commands{core, &library, index, false, dialogs};
+    qmtest::FakeDesktop desktop;
+    juce::Component content;
+    QuibsPresetAlerts alerts{content, nullptr, desktop};
+    QuibsPresetCommands commands{core, &library, index, false, alerts};
 };
 } // namespace familytest

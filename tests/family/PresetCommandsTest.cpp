@@ -1,6 +1,9 @@
 #include "tests/family/FamilyTestSupport.h"
 
 using familytest::CommandsFixture;
+using familytest::newPrompt;
+using familytest::renamePrompt;
+using familytest::script;
 
 namespace
 {
@@ -123,7 +126,7 @@ TEST_F (CommandsFixture, SaveStoresIntoTheNamedPresetWithoutAsking)
 
     commands.savePreset();
 
-    EXPECT_TRUE (dialogs.asked.isEmpty());
+    EXPECT_TRUE (desktop.log.isEmpty());
     EXPECT_FALSE (core.isDirty());
     EXPECT_EQ (presetNames(), juce::StringArray ({"A", "B"}));
     juce::MemoryBlock stored, state;
@@ -140,11 +143,11 @@ TEST_F (CommandsFixture, SaveWithoutAStoredNameProposesTheDateAndTimeAndAppends)
     {
         SCOPED_TRACE (source);
         const auto name = "Tape " + juce::String (library.getNumPresets (0));
-        dialogs.asked.clear();
+        desktop.log.clear();
         core.setSourcePreset ({}, source, {}, false);
-        dialogs.answers = {"type:" + name};
+        script (desktop, {"type:" + name});
         commands.savePreset();
-        EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt new|5 Mar 2026 2:07:09pm"));
+        EXPECT_EQ (desktop.log, juce::StringArray (newPrompt ("5 Mar 2026 2:07:09pm")));
         EXPECT_EQ (sourceName(), name);
         EXPECT_FALSE (core.isDirty());
     }
@@ -173,18 +176,17 @@ TEST_F (CommandsFixture, SaveAsAnExistingNameAsksByPreference)
         ASSERT_TRUE (core.loadPreset (library, 0, 1).isEmpty());
         touch (c.stored ? 0.9f : 0.1f);
         setPreference (zq::PluginResources::confirmOverwritingPresetPreference, c.confirm);
-        dialogs.asked.clear();
-        dialogs.answers = {"type:A"};
-        if (c.answer != nullptr)
-            dialogs.answers.push_back (c.answer);
+        desktop.log.clear();
+        script (desktop, c.answer != nullptr ? std::vector<juce::String>{"type:A", c.answer}
+                                             : std::vector<juce::String>{"type:A"});
 
         commands.savePresetAs();
 
-        juce::StringArray expected ("prompt new|B");
+        juce::StringArray expected (newPrompt ("B"));
         if (c.confirm)
             expected.add ("ask Overwriting preset|You are overwriting \"A\", its previous content will be "
                           "lost. Continue?|Yes|No");
-        EXPECT_EQ (dialogs.asked, expected);
+        EXPECT_EQ (desktop.log, expected);
         EXPECT_EQ (presetNames(), juce::StringArray ({"A", "B"})) << "never a second A";
         EXPECT_EQ (core.isDirty(), !c.stored);
         EXPECT_EQ (sourceName(), c.stored ? "A" : "B");
@@ -193,17 +195,17 @@ TEST_F (CommandsFixture, SaveAsAnExistingNameAsksByPreference)
 
 TEST_F (CommandsFixture, NamePromptRefusesTheReservedNameAndEmptyNames)
 {
-    dialogs.answers = {"type:  Initial Preset  ", "type:   ", "type:  initial preset "};
+    script (desktop, {"type:  Initial Preset  ", "type:   ", "type:  initial preset "});
     EXPECT_EQ (commands.promptForPresetName (false, "x"), "initial preset");
     EXPECT_EQ (
-        dialogs.asked,
-        juce::StringArray ({"prompt new|x",
-                            "show Reserved name|\"Initial Preset\" is a reserved name and it cannot be "
-                            "used for a regular preset|OK",
-                            "prompt new|  Initial Preset  ", "prompt new|   "}));
+        desktop.log,
+        juce::StringArray (newPrompt ("x"),
+                           "show Reserved name|\"Initial Preset\" is a reserved name and it cannot be used "
+                           "for a regular preset|OK",
+                           newPrompt ("  Initial Preset  "), newPrompt ("   ")));
 
-    dialogs.asked.clear();
-    dialogs.answers = {"cancel"};
+    desktop.log.clear();
+    script (desktop, {"cancel"});
     core.setSourcePreset ({}, "", {}, false);
     commands.savePresetAs();
     EXPECT_EQ (library.getNumPresets (0), 0) << "a cancelled prompt stores nothing";
@@ -233,13 +235,13 @@ TEST_F (CommandsFixture, LoadAsksAboutUnsavedChangesOnlyWhenItMust)
         touch (0.2f);
         core.setDirty (c.dirty, false);
         setPreference (zq::PluginResources::confirmLosingChangesPreference, c.confirm);
-        dialogs.asked.clear();
+        desktop.log.clear();
         if (c.answer != nullptr)
-            dialogs.answers = {c.answer};
+            script (desktop, {c.answer});
 
         commands.loadPreset (0, 0);
 
-        EXPECT_EQ (dialogs.asked,
+        EXPECT_EQ (desktop.log,
                    c.answer != nullptr ? juce::StringArray (unsavedQuestion) : juce::StringArray());
         EXPECT_EQ (sourceName(), c.loaded ? "High" : "");
         EXPECT_NEAR (recLevel (core), c.loaded ? 0.8f : 0.2f, 1e-4f);
@@ -252,11 +254,11 @@ TEST_F (CommandsFixture, LoadAsksAboutUnsavedChangesOnlyWhenItMust)
     broken.productName = library.getProductName();
     ASSERT_TRUE (library.putPreset (true, 0, -1, broken, true));
     core.setDirty (false, false);
-    dialogs.asked.clear();
+    desktop.log.clear();
     commands.loadPreset (0, 1);
-    ASSERT_EQ (dialogs.asked.size(), 1);
-    EXPECT_TRUE (dialogs.asked[0].startsWith ("show Load error|")) << dialogs.asked[0];
-    EXPECT_TRUE (dialogs.asked[0].endsWith ("|OK"));
+    ASSERT_EQ (desktop.log.size(), 1);
+    EXPECT_TRUE (desktop.log[0].startsWith ("show Load error|")) << desktop.log[0];
+    EXPECT_TRUE (desktop.log[0].endsWith ("|OK"));
 }
 
 TEST_F (CommandsFixture, PreviousAndNextWrapInNameOrder)
@@ -282,15 +284,15 @@ TEST_F (CommandsFixture, PreviousAndNextWrapInNameOrder)
         commands.loadAdjacentPreset (c.next);
         EXPECT_EQ (sourceName(), c.loaded);
     }
-    EXPECT_TRUE (dialogs.asked.isEmpty());
+    EXPECT_TRUE (desktop.log.isEmpty());
 
     while (library.getNumPresets (0) > 1)
         ASSERT_TRUE (library.removePreset (0, 1, true));
     core.setSourcePreset ({}, "b", {}, false);
     touch();
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.loadAdjacentPreset (true);
-    EXPECT_EQ (dialogs.asked, juce::StringArray (unsavedQuestion));
+    EXPECT_EQ (desktop.log, juce::StringArray (unsavedQuestion));
     EXPECT_EQ (sourceName(), "b") << "a single preset reloads itself";
     EXPECT_FALSE (core.isDirty());
 }
@@ -302,24 +304,25 @@ TEST_F (CommandsFixture, RenameAndDeleteFromTheMenu)
     ASSERT_TRUE (core.loadPreset (library, 0, 0).isEmpty());
     const auto id = core.getSetup()->getSourcePresetId();
 
-    dialogs.answers = {"type: Alpha "};
+    script (desktop, {"type: Alpha "});
     commands.performMenuResult (QuibsPresetCommands::renameId);
-    EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt rename|A"));
+    EXPECT_EQ (desktop.log, juce::StringArray (renamePrompt ("A")));
+    EXPECT_EQ (desktop.nameLimits, juce::Array<int> ({63})) << "the field takes at most 63 characters";
     EXPECT_EQ (presetNames(), juce::StringArray ({"Alpha", "B"}));
     EXPECT_EQ (sourceName(), "Alpha");
     EXPECT_EQ (core.getSetup()->getSourcePresetId(), id);
     EXPECT_EQ (index.count ("Alpha"), 1u);
 
-    dialogs.asked.clear();
-    dialogs.answers = {"no"};
+    desktop.log.clear();
+    script (desktop, {"no"});
     commands.performMenuResult (QuibsPresetCommands::deleteId);
     EXPECT_EQ (
-        dialogs.asked,
+        desktop.log,
         juce::StringArray (
             "ask Delete preset|You are deleting \"Alpha\", its content will be lost. Continue?|Yes|No"));
     EXPECT_EQ (library.getNumPresets (0), 2);
 
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.performMenuResult (QuibsPresetCommands::deleteId);
     EXPECT_EQ (presetNames(), juce::StringArray ("B"));
     EXPECT_EQ (sourceName(), "Alpha") << "the state keeps its name";
@@ -331,15 +334,15 @@ TEST_F (CommandsFixture, RenameAndDeleteFromTheMenu)
 TEST_F (CommandsFixture, SaveAsInitialPresetRewritesTheFileWhole)
 {
     touch (0.7f);
-    dialogs.answers = {"no"};
+    script (desktop, {"no"});
     const auto before = bytesOf (core.getInitialFile());
     commands.performMenuResult (QuibsPresetCommands::saveAsInitialId);
-    EXPECT_EQ (dialogs.asked,
+    EXPECT_EQ (desktop.log,
                juce::StringArray ("ask Overwriting Initial Preset|You are overwriting the Initial "
                                   "Preset, its previous content will be lost. Continue?|Yes|No"));
     EXPECT_EQ (bytesOf (core.getInitialFile()), before);
 
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.performMenuResult (QuibsPresetCommands::saveAsInitialId);
     juce::MemoryBlock state;
     core.getStateBinary (state, zq::PluginCore::presetState);
@@ -356,11 +359,11 @@ TEST_F (CommandsFixture, SaveAsInitialPresetRewritesTheFileWhole)
     // A folder in the file's place is reported, and stays.
     ASSERT_TRUE (core.getInitialFile().deleteFile());
     ASSERT_TRUE (core.getInitialFile().createDirectory());
-    dialogs.asked.clear();
-    dialogs.answers = {"yes"};
+    desktop.log.clear();
+    script (desktop, {"yes"});
     commands.overwriteInitialPreset();
-    EXPECT_EQ (dialogs.asked[1], "show Save error|\"" + core.getInitialFile().getFullPathName() +
-                                     "\" already exists and is a directory|OK");
+    EXPECT_EQ (desktop.log[1], "show Save error|\"" + core.getInitialFile().getFullPathName() +
+                                   "\" already exists and is a directory|OK");
     EXPECT_TRUE (core.getInitialFile().isDirectory());
 }
 
@@ -368,9 +371,9 @@ TEST_F (CommandsFixture, RestoreInitialPresetCopiesTheDefaultOrKeepsTheOldFile)
 {
     ASSERT_TRUE (core.getInitialFile().replaceWithText ("the user's own"));
     touch();
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.performMenuResult (QuibsPresetCommands::restoreInitialId);
-    EXPECT_EQ (dialogs.asked,
+    EXPECT_EQ (desktop.log,
                juce::StringArray ("ask Restore Initial Preset|You are restoring the Initial Preset "
                                   "to its default state, its previous content will be lost. "
                                   "Continue?|Yes|No"));
@@ -379,11 +382,10 @@ TEST_F (CommandsFixture, RestoreInitialPresetCopiesTheDefaultOrKeepsTheOldFile)
 
     ASSERT_TRUE (core.getInitialFile().replaceWithText ("the user's own"));
     ASSERT_TRUE (core.getDefaultFile().deleteFile());
-    dialogs.asked.clear();
-    dialogs.answers = {"yes"};
+    desktop.log.clear();
+    script (desktop, {"yes"});
     commands.restoreInitialPreset();
-    EXPECT_EQ (dialogs.asked[1],
-               "show Restore error|Unable to restore default content for initial preset|OK");
+    EXPECT_EQ (desktop.log[1], "show Restore error|Unable to restore default content for initial preset|OK");
     EXPECT_EQ (core.getInitialFile().loadFileAsString(), "the user's own");
 }
 
@@ -394,22 +396,22 @@ TEST_F (CommandsFixture, LoadInitialPresetAsksThenLoadsTheFile)
     touch (0.1f);
     core.setSourcePreset ({}, "Elsewhere", {}, false);
 
-    dialogs.answers = {"no"};
+    script (desktop, {"no"});
     commands.performMenuResult (QuibsPresetCommands::loadInitialId);
-    EXPECT_EQ (dialogs.asked, juce::StringArray (unsavedQuestion));
+    EXPECT_EQ (desktop.log, juce::StringArray (unsavedQuestion));
     EXPECT_EQ (sourceName(), "Elsewhere");
 
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.performMenuResult (QuibsPresetCommands::loadInitialId);
     EXPECT_NEAR (recLevel (core), 0.6f, 1e-4f);
     EXPECT_EQ (sourceName(), "Initial Preset");
     EXPECT_FALSE (core.isDirty());
 
     ASSERT_TRUE (core.getInitialFile().replaceWithText ("not a state"));
-    dialogs.asked.clear();
+    desktop.log.clear();
     commands.loadInitialPreset();
-    ASSERT_EQ (dialogs.asked.size(), 1);
-    EXPECT_TRUE (dialogs.asked[0].startsWith ("show Load error|")) << dialogs.asked[0];
+    ASSERT_EQ (desktop.log.size(), 1);
+    EXPECT_TRUE (desktop.log[0].startsWith ("show Load error|")) << desktop.log[0];
 }
 
 namespace
@@ -443,10 +445,10 @@ TEST_F (CommandsFixture, ASaveTheLibraryRefusesIsToldAndLeavesTheStateUnsaved)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            dialogs.asked.clear();
-            dialogs.answers.assign (c.answers.begin(), c.answers.end());
+            desktop.log.clear();
+            script (desktop, c.answers);
             c.command();
-            EXPECT_EQ (dialogs.asked[dialogs.asked.size() - 1], inUseMessage);
+            EXPECT_EQ (desktop.log[desktop.log.size() - 1], inUseMessage);
             EXPECT_TRUE (core.isDirty());
             EXPECT_EQ (sourceName(), "A");
             EXPECT_EQ (presetNames(), juce::StringArray ("A")) << "the menu still shows the truth";
@@ -454,10 +456,10 @@ TEST_F (CommandsFixture, ASaveTheLibraryRefusesIsToldAndLeavesTheStateUnsaved)
     }
 
     // Released: the next SAVE AS stores, into the library as it was.
-    dialogs.asked.clear();
-    dialogs.answers = {"type:New one"};
+    desktop.log.clear();
+    script (desktop, {"type:New one"});
     commands.savePresetAs();
-    EXPECT_EQ (dialogs.asked, juce::StringArray ("prompt new|A"));
+    EXPECT_EQ (desktop.log, juce::StringArray (newPrompt ("A")));
     EXPECT_EQ (presetNames(), juce::StringArray ({"A", "New one"}));
     EXPECT_FALSE (core.isDirty());
     EXPECT_EQ (sourceName(), "New one");
@@ -475,14 +477,14 @@ TEST_F (CommandsFixture, ARenameOrDeleteTheLibraryRefusesLeavesTheStateAsItWas)
     ASSERT_TRUE (library.open (false, false)); // read-only: every change is refused
     index = buildPresetNameIndex (library);
 
-    dialogs.answers = {"type:Alpha"};
+    script (desktop, {"type:Alpha"});
     commands.performMenuResult (QuibsPresetCommands::renameId);
     EXPECT_EQ (sourceName(), "A");
 
-    dialogs.answers = {"yes"};
+    script (desktop, {"yes"});
     commands.performMenuResult (QuibsPresetCommands::deleteId);
     EXPECT_EQ (presetNames(), juce::StringArray ("A"));
     EXPECT_EQ (core.getSetup()->getSourcePresetId(), id) << "it still points to the stored preset";
     EXPECT_FALSE (core.isDirty());
-    EXPECT_EQ (dialogs.asked.size(), 2) << "by the rule for library writes, nothing more is told";
+    EXPECT_EQ (desktop.log.size(), 2) << "by the rule for library writes, nothing more is told";
 }

@@ -28,9 +28,7 @@ struct ToolbarFixture : EditorFixture
     ToolbarFixture()
     {
         toolbar.setBounds (0, 0, 900, 40);
-        auto scripted = std::make_unique<familytest::ScriptedDialogs>();
-        dialogs = scripted.get();
-        toolbar.setDialogs (std::move (scripted));
+        toolbar.setDesktop (desktop);
     }
 
     zq::PresetManager& library() { return *toolbar.getPresetManager(); }
@@ -49,8 +47,9 @@ struct ToolbarFixture : EditorFixture
         return found != index.end() ? found->second : -1;
     }
 
+    // Before the toolbar, which asks through it until it goes.
+    qmtest::FakeDesktop desktop;
     QuibsToolbar toolbar{editor};
-    familytest::ScriptedDialogs* dialogs = nullptr;
 };
 } // namespace
 
@@ -115,15 +114,15 @@ TEST_F (ToolbarFixture, SaveAndAdjacentButtonsRunTheirCommands)
         << "lower case sorts last; next wraps to the first name";
 
     core.setSourcePreset ({}, "", {}, false);
-    dialogs->answers = {"type:Saved here"};
+    familytest::script (desktop, {"type:Saved here"});
     click (button (toolbar, "saveButton"));
     EXPECT_EQ (slotOf ("Saved here"), library().getNumPresets (0) - 1);
     EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Saved here");
     EXPECT_EQ (dynamic_cast<juce::Label&> (child (toolbar, "presetName")).getText(), "Saved here");
 
-    dialogs->answers = {"cancel"};
+    familytest::script (desktop, {"cancel"});
     click (button (toolbar, "saveAsButton"));
-    EXPECT_EQ (dialogs->asked[dialogs->asked.size() - 1], "prompt new|Saved here");
+    EXPECT_EQ (desktop.log[desktop.log.size() - 1], familytest::newPrompt ("Saved here"));
 }
 
 TEST_F (ToolbarFixture, UndoAndRedoEnableByTheHistory)
@@ -214,30 +213,29 @@ TEST (ToolbarLibrary, ALibraryLockedAtStartIsOpenedAtTheNextPresetCommand)
 
     Core core;
     familytest::TestEditor editor (core, nullptr);
+    qmtest::FakeDesktop desktop;
     QuibsToolbar toolbar (editor);
-    auto scripted = std::make_unique<familytest::ScriptedDialogs>();
-    auto& dialogs = *scripted;
-    toolbar.setDialogs (std::move (scripted));
+    toolbar.setDesktop (desktop);
     auto& library = *toolbar.getPresetManager();
     ASSERT_FALSE (library.isOpen());
     core.setParameterNormalisedValue (zq::ParameterId ("rec_level"), 0.3f, true, nullptr);
     ASSERT_TRUE (core.isDirty());
 
     // Still locked: the save is told, and nothing is stored.
-    dialogs.answers = {"type:Tape"};
+    familytest::script (desktop, {"type:Tape"});
     click (button (toolbar, "saveAsButton"));
-    ASSERT_EQ (dialogs.asked.size(), 2);
-    EXPECT_EQ (dialogs.asked[1],
+    ASSERT_EQ (desktop.log.size(), 2);
+    EXPECT_EQ (desktop.log[1],
                "show Save error|The preset library could not be written: another program is using it.|OK");
     EXPECT_TRUE (core.isDirty());
 
     lock.reset();
 
     // Released: the next command opens it, and the menu's index shows what it holds.
-    dialogs.asked.clear();
-    dialogs.answers = {"type:Tape"};
+    desktop.log.clear();
+    familytest::script (desktop, {"type:Tape"});
     click (button (toolbar, "saveAsButton"));
-    EXPECT_EQ (dialogs.asked.size(), 1) << dialogs.asked.joinIntoString ("\n");
+    EXPECT_EQ (desktop.log.size(), 1) << desktop.log.joinIntoString ("\n");
     ASSERT_TRUE (library.isOpen());
     EXPECT_FALSE (core.isDirty());
     EXPECT_EQ (core.getSetup()->getSourcePresetName(), "Tape");

@@ -2,14 +2,15 @@
 
 // The desktop's services answered from scripts, for every test of the panel, the toolbar and the
 // burger menu: questions, prompts and modal choosers take their answers in order and write down
-// what was asked; errors and information boxes are written down; asynchronous choosers wait in
-// `pending` for the test to finish them; the clipboard is a string; a modal menu picks the item
-// named `menuChoice`. Opening goes to the desktop's opener itself, which FakeDesktopOpener
-// stands in for.
+// what was asked (the toolbar's questions, messages and name prompts too, in `log`); errors and
+// information boxes are written down; asynchronous choosers wait in `pending` for the test to
+// finish them; the clipboard is a string; a modal menu picks the item named `menuChoice`. Opening
+// goes to the desktop's opener itself, which FakeDesktopOpener stands in for.
 #include "framework/runtime/DesktopOpener.h"
 #include "framework/ui/dialogs/DesktopServices.h"
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -42,6 +43,37 @@ public:
             return false;
         text = *answer;
         return true;
+    }
+    // "ask <title>|<message>|<first>|<second>" as `ask`; a single button: "show
+    // <title>|<message>|<button>", answering false.
+    bool askInWindow (const Alert& alert, const juce::String& first, const juce::String& second) override
+    {
+        if (second.isEmpty())
+        {
+            log.add ("show " + alert.title + "|" + alert.message + "|" + first);
+            return false;
+        }
+        return ask (alert.associated, alert.title, alert.message, first, second);
+    }
+    // Every run as promptForText's, the limit written down in `nameLimits`.
+    std::unique_ptr<NamePrompt> makeNamePrompt (const Alert& alert, int maximumLength) override
+    {
+        struct ScriptedPrompt : NamePrompt
+        {
+            ScriptedPrompt (FakeDesktop& d, const Alert& a)
+                : desktop (d)
+                , alert (a)
+            {
+            }
+            bool run (juce::String& text) override
+            {
+                return desktop.promptForText (alert.associated, alert.title, alert.message, text);
+            }
+            FakeDesktop& desktop;
+            const Alert alert;
+        };
+        nameLimits.add (maximumLength);
+        return std::make_unique<ScriptedPrompt> (*this, alert);
     }
     // "open <title>|<start>|<pattern>", "save <title>|<proposed>|<pattern>"; nothing chosen when
     // no file is left.
@@ -112,6 +144,7 @@ public:
     std::deque<bool> answers;
     std::deque<std::optional<juce::String>> names;
     std::deque<juce::File> chosen;
+    juce::Array<int> nameLimits;
     juce::String clipboard;
     bool clipboardRefuses = false;
     juce::String menuChoice;

@@ -11,6 +11,56 @@ juce::LookAndFeel& lookAndFeelFor (juce::Component* associated)
     return associated != nullptr ? associated->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
 }
 
+std::unique_ptr<juce::AlertWindow> makeAlertWindow (const DesktopServices::Alert& alert)
+{
+    auto window = std::make_unique<juce::AlertWindow> (alert.title, alert.message,
+                                                       juce::MessageBoxIconType::NoIcon, alert.associated);
+    if (alert.look != nullptr)
+        window->setLookAndFeel (alert.look);
+    return window;
+}
+
+class AlertNamePrompt final : public DesktopServices::NamePrompt
+{
+public:
+    AlertNamePrompt (const DesktopServices::Alert& a, int maximum)
+        : alert (a)
+        , maximumLength (maximum)
+    {
+    }
+
+    bool run (juce::String& text) override
+    {
+        if (window == nullptr)
+        {
+            window = makeAlertWindow (alert);
+            window->addTextEditor ("name", text, {}, false);
+            auto* field = window->getTextEditor ("name");
+            field->setInputRestrictions (maximumLength);
+            // First in the window's focus order: the window hands the keyboard to it whenever it
+            // gains the focus itself, also when the window manager gives it later than asked.
+            field->setExplicitFocusOrder (1);
+            window->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+            window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        }
+        auto* field = window->getTextEditor ("name");
+        // Focus can only go to a field that is showing: the window is made modal (which shows it
+        // and brings it to the front) before the field takes the keyboard, selecting its text. On
+        // a later run the window has the focus already and it moves to the field at once.
+        window->enterModalState (true, nullptr, false);
+        field->grabKeyboardFocus();
+        if (window->runModalLoop() == 0)
+            return false;
+        text = field->getText();
+        return true;
+    }
+
+private:
+    const DesktopServices::Alert alert;
+    const int maximumLength;
+    std::unique_ptr<juce::AlertWindow> window;
+};
+
 class Desktop final : public DesktopServices
 {
 public:
@@ -50,6 +100,27 @@ public:
             return false;
         text = window->getTextEditorContents ("name");
         return true;
+    }
+
+    bool askInWindow (const Alert& alert, const juce::String& firstButton,
+                      const juce::String& secondButton) override
+    {
+        auto window = makeAlertWindow (alert);
+        if (secondButton.isEmpty())
+        {
+            window->addButton (firstButton, 0, juce::KeyPress (juce::KeyPress::returnKey),
+                               juce::KeyPress (juce::KeyPress::escapeKey));
+            window->runModalLoop();
+            return false;
+        }
+        window->addButton (firstButton, 1, juce::KeyPress (juce::KeyPress::returnKey));
+        window->addButton (secondButton, 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        return window->runModalLoop() == 1;
+    }
+
+    std::unique_ptr<NamePrompt> makeNamePrompt (const Alert& alert, int maximumLength) override
+    {
+        return std::make_unique<AlertNamePrompt> (alert, maximumLength);
     }
 
     juce::File chooseFileToOpen (const juce::String& title, const juce::File& start,
