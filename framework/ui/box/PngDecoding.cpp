@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 #include <png.h>
+#include <sys/mman.h>
+#include <utility>
 #include <vector>
 
 namespace zq::box
@@ -138,11 +140,41 @@ std::uint32_t bigEndian32 (const png_byte* p)
     return (std::uint32_t (p[0]) << 24) | (std::uint32_t (p[1]) << 16) | (std::uint32_t (p[2]) << 8) | p[3];
 }
 
+// What a frame needs only while it decodes, megabytes for a panel: mapped from the system and
+// unmapped after, so that it goes back at once. From the heap, the preload threads' arenas kept it.
+class Scratch
+{
+public:
+    explicit Scratch (size_t n)
+        : size_ (n)
+    {
+        if (n == 0)
+            return;
+        auto* p = mmap (nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        data_ = p == MAP_FAILED ? nullptr : static_cast<png_byte*> (p);
+    }
+    ~Scratch()
+    {
+        if (data_ != nullptr)
+            munmap (data_, size_);
+    }
+    Scratch (const Scratch&) = delete;
+    Scratch& operator= (const Scratch&) = delete;
+    png_byte* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    size_t size_;
+    png_byte* data_ = nullptr;
+};
+
 struct PlainFrame
 {
     std::uint32_t width = 0, height = 0;
     bool hasAlpha = false;
-    std::vector<png_byte> compressed;
+    // The image data chunks, in order, where they lie in the file.
+    std::vector<std::pair<const png_byte*, size_t>> chunks;
+    size_t compressedSize = 0;
 };
 
 bool readPlainFrame (const png_byte* data, size_t size, PlainFrame& frame)
@@ -177,14 +209,17 @@ bool readPlainFrame (const png_byte* data, size_t size, PlainFrame& frame)
         else if (!header)
             return false;
         else if (std::memcmp (type, "IDAT", 4) == 0)
-            frame.compressed.insert (frame.compressed.end(), body, body + length);
+        {
+            frame.chunks.emplace_back (body, length);
+            frame.compressedSize += length;
+        }
         else if (std::memcmp (type, "IEND", 4) == 0)
             ended = true;
         else if ((type[0] & 0x20) == 0 || std::memcmp (type, "tRNS", 4) == 0)
             return false; // a critical chunk besides these, or a transparent colour: libpng's
         at += 12 + length;
     }
-    return !frame.compressed.empty();
+    return frame.compressedSize > 0;
 }
 
 inline png_byte paeth (int a, int b, int c)
@@ -235,7 +270,9 @@ juce::Image decodePlainFrame (const png_byte* data, size_t size)
         return {};
     const size_t bpp = frame.hasAlpha ? 4 : 3;
     const size_t rowBytes = frame.width * bpp;
-    std::vector<png_byte> raw ((rowBytes + 1) * frame.height);
+    Scratch raw ((rowBytes + 1) * frame.height);
+    if (raw.data() == nullptr)
+        return {};
     struct Inflater
     {
         libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -245,10 +282,25 @@ juce::Image decodePlainFrame (const png_byte* data, size_t size)
                 libdeflate_free_decompressor (d);
         }
     } inflater;
+    // One chunk is inflated where it lies; several are joined first.
+    const png_byte* compressed = frame.chunks.front().first;
+    Scratch joined (frame.chunks.size() > 1 ? frame.compressedSize : 0);
+    if (frame.chunks.size() > 1)
+    {
+        if (joined.data() == nullptr)
+            return {};
+        size_t at = 0;
+        for (const auto& [bytes, length] : frame.chunks)
+        {
+            std::memcpy (joined.data() + at, bytes, length);
+            at += length;
+        }
+        compressed = joined.data();
+    }
     size_t produced = 0;
     if (inflater.d == nullptr ||
-        libdeflate_zlib_decompress (inflater.d, frame.compressed.data(), frame.compressed.size(), raw.data(),
-                                    raw.size(), &produced) != LIBDEFLATE_SUCCESS ||
+        libdeflate_zlib_decompress (inflater.d, compressed, frame.compressedSize, raw.data(), raw.size(),
+                                    &produced) != LIBDEFLATE_SUCCESS ||
         produced != raw.size())
         return {};
 
