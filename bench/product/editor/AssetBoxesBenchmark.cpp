@@ -1,6 +1,7 @@
 // The built asset boxes: their size on disk, the asset check over them (files in the page
 // cache), the memory of every decoded frame the editor shows, one needle frame drawn at 1x, one
 // step of a reel redrawn, and destroying a box while its preload thread decodes.
+#include "framework/ui/box/PngDecoding.h"
 #include "framework/ui/box/SpriteComponent.h"
 #include "product/editor/AssetCatalogue.h"
 #include "product/editor/EditorAssetCheck.h"
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <vector>
 
 namespace
 {
@@ -105,6 +107,19 @@ void DecodeBackgrounds (benchmark::State& state)
     state.counters["Mpixels"] = pixels / 1.0e6;
 }
 BENCHMARK (DecodeBackgrounds)->Unit (benchmark::kMillisecond);
+
+// The same four frames through libpng alone, the general path, beside the one the box takes.
+void DecodeBackgroundsWithLibpng (benchmark::State& state)
+{
+    zq::box::Box box (boxFile (desk::AssetBox::bg));
+    std::vector<juce::MemoryBlock> entries;
+    for (int i = 0; i < 4; ++i)
+        entries.push_back (box.readEntry (i));
+    for (auto _ : state)
+        for (const auto& bytes : entries)
+            benchmark::DoNotOptimize (zq::box::decodePngWithLibpng (bytes.getData(), bytes.getSize()));
+}
+BENCHMARK (DecodeBackgroundsWithLibpng)->Unit (benchmark::kMillisecond);
 
 void DrawNeedleFrame (benchmark::State& state)
 {

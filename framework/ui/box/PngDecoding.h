@@ -14,6 +14,10 @@ namespace zq::box
     Any thread. */
 juce::Image decodePng (const void* data, size_t numBytes);
 
+/** The same answer through libpng alone, for every PNG: decodePng hands it each file that its
+    faster path for plain eight-bit RGB and RGBA frames does not take. Any thread. */
+juce::Image decodePngWithLibpng (const void* data, size_t numBytes);
+
 /** Whether JUCE's image reader would take the bytes for PNG: it looks only at "PNG" in bytes 1 to
     3, so damage to the rest of the signature reaches its PNG reader too. */
 bool startsLikePng (const void* data, size_t numBytes);

@@ -2,6 +2,7 @@
 
 #include "framework/ui/box/BoxFiles.h"
 #include "framework/ui/box/KnobLaF.h"
+#include "framework/ui/box/PngDecoding.h"
 #include "tests/framework/ui/box/BoxFixture.h"
 #include "tests/support/MessageLoop.h"
 #include "tests/support/TemporaryFolder.h"
@@ -626,3 +627,63 @@ TEST (BoxFiles, ValidationTable)
     EXPECT_TRUE (zq::box::isBoxFileValid (&again));
 }
 } // namespace
+
+namespace
+{
+bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat() ||
+        a.getProperties()->getWithDefault ("originalImageHadAlpha", -1) !=
+            b.getProperties()->getWithDefault ("originalImageHadAlpha", -1))
+        return false;
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pa.height; ++y)
+        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y),
+                         static_cast<size_t> (pa.width * pa.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// The fast path for plain RGB and RGBA frames gives libpng's bytes: rows of every filter type
+// (libpng's writer picks per row), alpha straight, premultiplied and opaque.
+TEST (PngDecoding, PlainFramesDecodeAsLibpngDecodesThem)
+{
+    juce::Random random (11);
+    const auto fill = [&] (juce::Image::PixelFormat format, int w, int h, bool noisyAlpha, bool noise)
+    {
+        juce::Image image (format, w, h, true);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto n = noise ? static_cast<juce::uint8> (random.nextInt (256)) : juce::uint8 (0);
+                image.setPixelAt (
+                    x, y,
+                    juce::Colour (static_cast<juce::uint8> (3 * x + n), static_cast<juce::uint8> (5 * y),
+                                  static_cast<juce::uint8> (x * y + n / 2),
+                                  static_cast<juce::uint8> (noisyAlpha ? (x * 7 + y) % 256 : 255)));
+            }
+        return image;
+    };
+    const struct
+    {
+        const char* name;
+        juce::Image image;
+    } cases[] = {
+        {"RGB gradient", fill (juce::Image::RGB, 97, 61, false, false)},
+        {"RGB noise", fill (juce::Image::RGB, 64, 40, false, true)},
+        {"RGBA with alpha", fill (juce::Image::ARGB, 83, 57, true, true)},
+        {"RGBA opaque everywhere", fill (juce::Image::ARGB, 50, 33, false, true)},
+        {"one pixel", fill (juce::Image::ARGB, 1, 1, true, false)},
+        {"the small frame", smallFrameImage()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = pngOf (c.image);
+        const auto fast = zq::box::decodePng (bytes.getData(), bytes.getSize());
+        ASSERT_TRUE (fast.isValid());
+        EXPECT_TRUE (sameBytes (fast, zq::box::decodePngWithLibpng (bytes.getData(), bytes.getSize())));
+    }
+}

@@ -1,9 +1,11 @@
 // The generated boxes against the editor's layout: sizes typed here from the panel rectangles,
 // not read from the generator, so a generator that drifts from the layout fails.
+#include "framework/ui/box/PngDecoding.h"
 #include "product/editor/AssetCatalogue.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace
@@ -203,3 +205,37 @@ TEST (AssetLint, EveryBoxHoldsWhatItsWidgetsDraw)
     EXPECT_LE (total, 60 * 1024 * 1024);
 }
 } // namespace
+
+// Every frame the editor draws comes out of the box as libpng alone would decode it.
+TEST (AssetLint, EveryFrameDecodesAsLibpngDecodesIt)
+{
+    int frames = 0;
+    for (int i = 0; i < desk::numAssetBoxes; ++i)
+    {
+        const auto* info = desk::getAssetBoxInfo (static_cast<desk::AssetBox> (i));
+        SCOPED_TRACE (info->relativePath);
+        zq::box::Box box (juce::File (QM_TEST_ASSET_BOX_DIR).getChildFile (info->relativePath));
+        juce::ZipFile archive (juce::File (QM_TEST_ASSET_BOX_DIR).getChildFile (info->relativePath));
+        for (int entry = 0; entry < archive.getNumEntries(); ++entry)
+        {
+            const auto bytes = box.readEntry (entry);
+            if (!zq::box::startsLikePng (bytes.getData(), bytes.getSize()))
+                continue;
+            SCOPED_TRACE (archive.getEntry (entry)->filename);
+            const auto fast = zq::box::decodePng (bytes.getData(), bytes.getSize());
+            const auto reference = zq::box::decodePngWithLibpng (bytes.getData(), bytes.getSize());
+            ASSERT_TRUE (fast.isValid());
+            ASSERT_EQ (fast.getBounds(), reference.getBounds());
+            ASSERT_EQ (fast.getFormat(), reference.getFormat());
+            const juce::Image::BitmapData a (fast, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (reference, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.height; ++y)
+                ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
+                                        static_cast<size_t> (a.width * a.pixelStride)),
+                           0)
+                    << "row " << y;
+            ++frames;
+        }
+    }
+    EXPECT_GT (frames, desk::numAssetBoxes);
+}
