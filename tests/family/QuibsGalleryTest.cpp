@@ -13,6 +13,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/ServerPositions.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,11 @@ TEST (QuibsGallery, TheFamilyLooksOnScreen)
 
     // A popup menu in the family look, then the combo box's list in the same look. Menus stay
     // open only while the program is in front.
-    window.toFront (true);
+    // Brought to the front as a user does, through the window manager: the program's own request
+    // can lose to the focus openbox hands on while it lets go of the closed windows.
+    ASSERT_TRUE (
+        qmtest::runXdotool ({"windowactivate", "--sync",
+                             juce::String ((juce::pointer_sized_uint)window.getPeer()->getNativeHandle())}));
     ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return window.isActiveWindow(); }));
     juce::PopupMenu menu;
     menu.setLookAndFeel (QuibsPopupMenuLookAndFeel::getInstance());

@@ -13,6 +13,7 @@
 #include "tests/support/ServerPositions.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -134,11 +135,14 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
                 red += isNear (at (shot, onScreen (content->check, {x, y})), P::accent, 12);
         return red;
     };
-    // Every window in it drawn: on a loaded machine the main window may come last.
+    // Every window in it drawn: on a loaded machine the main window may come last. The well is
+    // found where it was when the accepted shot was probed: the window manager may still move it.
+    juce::Point<int> wellInShot;
     const auto first = qmtest::screenshotWhen (
         folder.getChildFile ("theme-gallery.png"),
         [&] (const juce::Image& shot)
         {
+            wellInShot = well();
             return at (shot, alertInside()) == P::background.colour() &&
                    isNear (at (shot, deviceWell()), juce::Colours::white, 12) &&
                    isNear (at (shot, dialogBack()), P::background, 2) &&
@@ -148,8 +152,8 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
     ASSERT_TRUE (first.isValid()) << "ImageMagick's import could not take a screenshot";
     EXPECT_TRUE (isNear (at (first, titleBar()), zq::SnowWhiteTheme::raisedTop(), 6))
         << at (first, titleBar()).toDisplayString (true);
-    EXPECT_TRUE (isNear (at (first, well()), P::accent, 12) ||
-                 isNear (at (first, well()), juce::Colours::white, 12));
+    EXPECT_TRUE (isNear (at (first, wellInShot), P::accent, 12) ||
+                 isNear (at (first, wellInShot), juce::Colours::white, 12));
     EXPECT_EQ (at (first, alertInside()), P::background.colour());
     EXPECT_TRUE (isNear (at (first, dialogBack()), P::background, 2))
         << at (first, dialogBack()).toDisplayString (true);
@@ -164,7 +168,11 @@ TEST (SnowWhiteGallery, TheThemeOnScreenWithTheAudioSettings)
 
     // A popup menu in the theme, then the combo box's list. Menus stay open only while the
     // program is in front.
-    window.toFront (true);
+    // Brought to the front as a user does, through the window manager: the program's own request
+    // can lose to the focus openbox hands on while it lets go of the closed windows.
+    ASSERT_TRUE (
+        qmtest::runXdotool ({"windowactivate", "--sync",
+                             juce::String ((juce::pointer_sized_uint)window.getPeer()->getNativeHandle())}));
     ASSERT_TRUE (qmtest::runMessageLoopUntil ([&] { return window.isActiveWindow(); }));
     juce::PopupMenu menu;
     menu.setLookAndFeel (theme);
