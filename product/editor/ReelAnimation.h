@@ -12,6 +12,17 @@ namespace desk
 bool reelsShouldTurn (bool tapeRunning, int animationMode, bool windowActive, uint32_t approximateNow,
                       uint32_t& lastActiveTime) noexcept;
 
+/** The same rule, asking the window's state (a callable giving bool) only where it counts: mode 1
+    with the tape running. Every tick asks, and the window system need not answer for nothing. */
+template <typename IsWindowActive>
+bool reelsShouldTurnAsking (bool tapeRunning, int animationMode, IsWindowActive&& isWindowActive,
+                            uint32_t approximateNow, uint32_t& lastActiveTime)
+{
+    const bool asks = tapeRunning && animationMode == 1;
+    return reelsShouldTurn (tapeRunning, animationMode, asks && isWindowActive(), approximateNow,
+                            lastActiveTime);
+}
+
 /** The reels' animation: one frame every 50 ms from where they stood, each reel wrapping at its
     own frame count. The first tick that may turn only records the start. The running state is
     its own flag and the elapsed time is an unsigned difference, so the reels turn at any uptime

@@ -181,6 +181,24 @@ void ReelStep (benchmark::State& state)
 }
 BENCHMARK (ReelStep)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
+// A needle on a moving level: each change from a frame goes to another frame than the last, so
+// its changed area is found anew, by comparing the two frames.
+void NeedleChangedArea (benchmark::State& state)
+{
+    zq::box::Box needle (boxFile (desk::AssetBox::s4000MeterNeedle));
+    for (int i = 0; i < needle.getNumFrames(); ++i)
+        needle.getNumberedFrame (i);
+    zq::box::SpriteComponent sprite (needle);
+    int from = 36, step = 1;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (sprite.getChangedArea (from, from + step));
+        from = from + step < 250 ? from + step : 36;
+        step = step % 5 + 1;
+    }
+}
+BENCHMARK (NeedleChangedArea)->Unit (benchmark::kMicrosecond);
+
 // The destructor asks the preload thread to stop, which it does before its next frame.
 void DestroyWhilePreloading (benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/box/LookAndFeelBase.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace zq
@@ -79,12 +80,50 @@ void SpriteComponent::paint (juce::Graphics& g)
 
 namespace
 {
+// The first byte in [from, to) at which two rows differ, or `to` when none does; eight bytes at a
+// time, as a needle's row differs in a few pixels among hundreds.
+size_t firstDifference (const juce::uint8* a, const juce::uint8* b, size_t from, size_t to) noexcept
+{
+    auto i = from;
+    for (; i + 8 <= to; i += 8)
+    {
+        uint64_t wa, wb;
+        std::memcpy (&wa, a + i, 8);
+        std::memcpy (&wb, b + i, 8);
+        if (wa != wb)
+            break;
+    }
+    for (; i < to; ++i)
+        if (a[i] != b[i])
+            return i;
+    return to;
+}
+
+// The last byte in [from, to) at which two rows differ, or `to` when none does.
+size_t lastDifference (const juce::uint8* a, const juce::uint8* b, size_t from, size_t to) noexcept
+{
+    auto i = to;
+    for (; i >= from + 8; i -= 8)
+    {
+        uint64_t wa, wb;
+        std::memcpy (&wa, a + i - 8, 8);
+        std::memcpy (&wb, b + i - 8, 8);
+        if (wa != wb)
+            break;
+    }
+    for (; i > from; --i)
+        if (a[i - 1] != b[i - 1])
+            return i - 1;
+    return to;
+}
+
 // The pixel bounds in which two images of one size and format differ; empty when alike.
 juce::Rectangle<int> differingPixels (const juce::Image& a, const juce::Image& b)
 {
     const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-    const auto rowBytes = static_cast<size_t> (pa.width * pa.pixelStride);
+    const auto stride = static_cast<size_t> (pa.pixelStride);
+    const auto rowBytes = static_cast<size_t> (pa.width) * stride;
     const auto differs = [&] (int y)
     { return std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), rowBytes) != 0; };
     int top = 0, bottom = pa.height - 1;
@@ -94,29 +133,20 @@ juce::Rectangle<int> differingPixels (const juce::Image& a, const juce::Image& b
         return {};
     while (!differs (bottom))
         --bottom;
-    int left = pa.width, right = -1;
+    // Only bytes left of the leftmost difference found so far, and right of the rightmost, can
+    // widen the bounds.
+    size_t left = rowBytes, right = 0; // in bytes: [left, right) holds every difference
     for (int y = top; y <= bottom; ++y)
     {
         const auto* ra = pa.getLinePointer (y);
         const auto* rb = pb.getLinePointer (y);
-        const auto stride = pa.pixelStride;
-        const auto same = [ra, rb, stride] (int x)
-        {
-            for (int c = x * stride; c < (x + 1) * stride; ++c)
-                if (ra[c] != rb[c])
-                    return false;
-            return true;
-        };
-        int x = 0;
-        while (x < left && same (x))
-            ++x;
-        left = juce::jmin (left, x);
-        x = pa.width - 1;
-        while (x > right && same (x))
-            --x;
-        right = juce::jmax (right, x);
+        if (const auto first = firstDifference (ra, rb, 0, left); first < left)
+            left = first;
+        if (const auto last = lastDifference (ra, rb, right, rowBytes); last < rowBytes)
+            right = last + 1;
     }
-    return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+    return juce::Rectangle<int>::leftTopRightBottom (
+        static_cast<int> (left / stride), top, static_cast<int> ((right + stride - 1) / stride), bottom + 1);
 }
 
 bool isShownInItsParents (const juce::Component& component)

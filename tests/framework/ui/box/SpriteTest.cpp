@@ -7,6 +7,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using zq::box::Box;
 
@@ -370,6 +371,61 @@ TEST (SpriteComponent, RepaintsOnlyWhereTheFramesDiffer)
             EXPECT_EQ (sprite.getChangedArea (c.from, c.to), c.area)
                 << c.scale << " " << c.from << " " << c.to;
     }
+}
+
+TEST (SpriteComponent, TheChangedAreaHoldsEveryDifferingPixelWhereverItLies)
+{
+    // Frames 13 pixels wide, so that rows end in a part of a word, opaque (RGB) and with alpha;
+    // each case changes the listed pixels of frame 1, the leftmost and rightmost ones in rows
+    // other than the first that differs; some change blue only, the first byte of a pixel.
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::Point<int>> changed;
+        bool blueOnly = false;
+    };
+    const Case cases[] = {{"the first pixel", {{0, 0}}},
+                          {"the second pixel, in the first word", {{1, 4}}},
+                          {"the last pixel, in the row's tail", {{12, 9}}},
+                          {"the leftmost in a later row", {{6, 2}, {5, 3}, {2, 7}}},
+                          {"the rightmost in a later row", {{3, 1}, {9, 5}, {11, 8}}},
+                          {"both ends in the middle rows", {{6, 0}, {0, 4}, {12, 5}, {6, 9}}},
+                          {"blue only, at the right", {{4, 2}, {10, 6}}, true},
+                          {"blue only, the last pixel", {{12, 3}}, true}};
+    for (const auto format : {juce::Image::RGB, juce::Image::ARGB})
+        for (const auto& c : cases)
+        {
+            juce::Image base (format, 13, 10, true);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 13; ++x)
+                    base.setPixelAt (x, y,
+                                     juce::Colour (static_cast<juce::uint8> (x * 19),
+                                                   static_cast<juce::uint8> (y * 23),
+                                                   static_cast<juce::uint8> (200 - x * y),
+                                                   static_cast<juce::uint8> (255)));
+            auto changed = base.createCopy();
+            juce::Rectangle<int> pixels;
+            for (const auto p : c.changed)
+            {
+                const auto was = base.getPixelAt (p.x, p.y);
+                changed.setPixelAt (p.x, p.y,
+                                    c.blueOnly
+                                        ? juce::Colour (was.getRed(), was.getGreen(),
+                                                        static_cast<juce::uint8> (was.getBlue() ^ 0x10),
+                                                        juce::uint8{255})
+                                        : was.withRotatedHue (0.5f).brighter());
+                pixels = pixels.isEmpty() ? juce::Rectangle<int> (p.x, p.y, 1, 1)
+                                          : pixels.getUnion ({p.x, p.y, 1, 1});
+            }
+            BoxFolder folder;
+            Box box (folder.make ({{"0@1x.png", pngOf (base)}, {"1@1x.png", pngOf (changed)}}));
+            zq::box::SpriteComponent sprite (box);
+            sprite.setSize (13, 10);
+            box.getNumberedFrame (0);
+            box.getNumberedFrame (1);
+            EXPECT_EQ (sprite.getChangedArea (0, 1), pixels.expanded (1)) << c.what << ", format " << format;
+            EXPECT_EQ (sprite.getChangedArea (1, 0), pixels.expanded (1)) << c.what << ", format " << format;
+        }
 }
 
 TEST (SpriteComponent, AFrameChangeRedrawnInItsAreaLooksAsIfAllWereRedrawn)

@@ -27,6 +27,32 @@ TEST (ReelsShouldTurn, ModesAndTheGraceAfterTheWindowWasActive)
     EXPECT_FALSE (desk::reelsShouldTurn (true, 1, false, 0x00000600u, lastActive));
 }
 
+TEST (ReelsShouldTurn, TheWindowIsAskedOnlyWhereItsAnswerCounts)
+{
+    struct Case
+    {
+        const char* what;
+        bool tapeRunning;
+        int mode;
+        bool active, asked, turns;
+    };
+    const Case cases[] = {{"mode 1, active", true, 1, true, true, true},
+                          {"mode 1, never active", true, 1, false, true, false},
+                          {"tape not running", false, 1, true, false, false},
+                          {"mode 0", true, 0, true, false, false},
+                          {"mode 2", true, 2, false, false, true}};
+    for (const auto& c : cases)
+    {
+        uint32_t lastActive = 0;
+        int asked = 0;
+        const auto turns = desk::reelsShouldTurnAsking (
+            c.tapeRunning, c.mode, [&] { return ++asked, c.active; }, 10000, lastActive);
+        EXPECT_EQ (turns, c.turns) << c.what;
+        EXPECT_EQ (asked, c.asked ? 1 : 0) << c.what;
+        EXPECT_EQ (lastActive, c.turns && c.mode == 1 ? 10000u : 0u) << c.what;
+    }
+}
+
 struct ReelRig
 {
     desk::ReelAnimation animation;
