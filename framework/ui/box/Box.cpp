@@ -5,6 +5,10 @@
 #include "framework/ui/box/BoxFiles.h"
 #include "framework/ui/box/PngDecoding.h"
 
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
 namespace zq::box
 {
 namespace
@@ -228,8 +232,46 @@ const ScaledImage& Box::decodeFrame (int slotIndex)
         // An unreadable entry counts as decoded too: it answers the empty record from now on.
         slot.frame = frame;
         slot.decoded = true;
+        ++decodesRun;
     }
     return slot.frame;
+}
+
+void Box::decodeFrames (const juce::StringArray& names)
+{
+    std::vector<int> pending;
+    for (const auto& name : names)
+    {
+        const auto found = frameNames.find (name);
+        if (found == frameNames.end() ||
+            std::find (pending.begin(), pending.end(), found->second) != pending.end())
+            continue;
+        auto& slot = *slots[static_cast<size_t> (found->second)];
+        const std::lock_guard<std::mutex> lock (slot.lock);
+        if (!slot.decoded)
+            pending.push_back (found->second);
+    }
+    if (pending.empty())
+        return;
+    // Each frame is one inflate stream, decoded on one core: several frames use several. The
+    // caller then asks for every frame in turn, so it sleeps on the slot of a frame being decoded
+    // and decodes itself one whose helper has not begun; no helper outlives this call.
+    std::vector<std::thread> helpers;
+    for (auto i = pending.begin() + 1; i != pending.end(); ++i)
+    {
+        try
+        {
+            helpers.emplace_back ([this, slotIndex = *i] { decodeFrame (slotIndex); });
+        }
+        catch (const std::system_error&)
+        {
+            break; // no thread to be had: the caller decodes the rest itself
+        }
+    }
+    for (const auto slotIndex : pending)
+        decodeFrame (slotIndex);
+    for (auto& helper : helpers)
+        helper.join();
 }
 
 const ScaledImage& Box::getFrame (const juce::String& name)

@@ -50,6 +50,12 @@ public:
     /** Numbered frame `index` (0 = lowest number); the shared empty frame out of range. */
     const ScaledImage& getNumberedFrame (int index);
 
+    /** Decodes the named frames that are not decoded yet all at once and returns when each is:
+        the calling thread decodes one and a short-lived thread each of the others.
+        Each is decoded under its slot's lock as by any request, so none is decoded twice, and a
+        damaged one answers the empty frame as ever. Absent names are passed over. */
+    void decodeFrames (const juce::StringArray& names);
+
     /** The first call starts preloading (when the box has numbered frames); later calls do
         nothing, whatever their mode. */
     void preloadFrames (PreloadFrames mode);
@@ -73,6 +79,9 @@ public:
     /** How many frame slots hold a decoded image now (any thread). */
     int getNumDecodedFrames() const;
     bool isNumberedFrameDecoded (int index) const;
+    /** How many decodes this box has run so far, a frame decoded again after a release counting
+        again (any thread). */
+    int getNumDecodesRun() const noexcept { return decodesRun.load(); }
 
     /** The entry's name less a trailing ".rc4" (compared without regard to case). */
     juce::String getPlainEntryName (int entryIndex) const;
@@ -118,6 +127,7 @@ private:
     PreloadFrames preloadMode = PreloadFrames::afterFirstRequest;
     bool preloadRequested = false;
     std::atomic<bool> preloadReleased{false};
+    std::atomic<int> decodesRun{0};
     std::unique_ptr<LambdaThread> preloadThread;
     LambdaTimer releaseTimer;
 };
