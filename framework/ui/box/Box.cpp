@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
 
 namespace zq::box
 {
@@ -237,12 +236,14 @@ const ScaledImage& Box::decodeFrame (int slotIndex)
     return slot.frame;
 }
 
-void Box::decodeFrames (const juce::StringArray& names)
+Box::FrameDecoding Box::startDecoding (const juce::StringArray& names)
 {
-    std::vector<int> pending;
+    FrameDecoding decoding;
+    decoding.box = this;
     for (const auto& name : names)
     {
         const auto found = frameNames.find (name);
+        auto& pending = decoding.slotIndexes;
         if (found == frameNames.end() ||
             std::find (pending.begin(), pending.end(), found->second) != pending.end())
             continue;
@@ -251,27 +252,30 @@ void Box::decodeFrames (const juce::StringArray& names)
         if (!slot.decoded)
             pending.push_back (found->second);
     }
-    if (pending.empty())
-        return;
-    // Each frame is one inflate stream, decoded on one core: several frames use several. The
-    // caller then asks for every frame in turn, so it sleeps on the slot of a frame being decoded
-    // and decodes itself one whose helper has not begun; no helper outlives this call.
-    std::vector<std::thread> helpers;
-    for (auto i = pending.begin() + 1; i != pending.end(); ++i)
+    // Each frame is one inflate stream, decoded on one core: several frames use several.
+    for (const auto slotIndex : decoding.slotIndexes)
     {
         try
         {
-            helpers.emplace_back ([this, slotIndex = *i] { decodeFrame (slotIndex); });
+            decoding.helpers.emplace_back ([this, slotIndex] { decodeFrame (slotIndex); });
         }
         catch (const std::system_error&)
         {
-            break; // no thread to be had: the caller decodes the rest itself
+            break; // no thread to be had: the wait decodes the rest on its own thread
         }
     }
-    for (const auto slotIndex : pending)
-        decodeFrame (slotIndex);
+    return decoding;
+}
+
+void Box::FrameDecoding::wait()
+{
+    if (box != nullptr)
+        for (const auto slotIndex : slotIndexes)
+            box->decodeFrame (slotIndex);
+    slotIndexes.clear();
     for (auto& helper : helpers)
         helper.join();
+    helpers.clear();
 }
 
 const ScaledImage& Box::getFrame (const juce::String& name)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zq::box
@@ -50,11 +51,31 @@ public:
     /** Numbered frame `index` (0 = lowest number); the shared empty frame out of range. */
     const ScaledImage& getNumberedFrame (int index);
 
-    /** Decodes the named frames that are not decoded yet all at once and returns when each is:
-        the calling thread decodes one and a short-lived thread each of the others.
-        Each is decoded under its slot's lock as by any request, so none is decoded twice, and a
-        damaged one answers the empty frame as ever. Absent names are passed over. */
-    void decodeFrames (const juce::StringArray& names);
+    /** Named frames of a box being decoded side by side, each on a short-lived thread of its
+        own. Waiting for them (wait, or the destructor) asks for each frame in turn: it sleeps on
+        the slot of a frame being decoded and decodes itself one whose thread has not begun. Each
+        frame is decoded under its slot's lock as by any request, so none is decoded twice, and a
+        damaged one answers the empty frame as ever. Kept and waited for on one thread. */
+    class FrameDecoding
+    {
+    public:
+        FrameDecoding() = default;
+        FrameDecoding (FrameDecoding&&) = default;
+        FrameDecoding& operator= (FrameDecoding&&) = delete;
+        ~FrameDecoding() { wait(); }
+
+        /** Returns when every frame is decoded and every thread has ended. */
+        void wait();
+
+    private:
+        friend class Box;
+        Box* box = nullptr;
+        std::vector<int> slotIndexes;
+        std::vector<std::thread> helpers;
+    };
+
+    /** Starts decoding the named frames that are not decoded yet; absent names are passed over. */
+    [[nodiscard]] FrameDecoding startDecoding (const juce::StringArray& names);
 
     /** The first call starts preloading (when the box has numbered frames); later calls do
         nothing, whatever their mode. */

@@ -597,7 +597,7 @@ TEST (BoxThreads, FramesDecodedTogetherAreDecodedOnceEach)
                     }
                 });
         ++ready;
-        box.decodeFrames ({"c", "a", "absent", "c", "b", "d"});
+        box.startDecoding ({"c", "a", "absent", "c", "b", "d"}).wait();
         for (auto& asker : askers)
             asker.join();
 
@@ -610,7 +610,7 @@ TEST (BoxThreads, FramesDecodedTogetherAreDecodedOnceEach)
             for (const auto& asked : seen)
                 EXPECT_EQ (asked[static_cast<size_t> (i)], frame.getImage().getPixelData()) << round;
         }
-        box.decodeFrames (names);
+        box.startDecoding (names).wait();
         EXPECT_EQ (box.getNumDecodesRun(), names.size()) << "decoded frames are not decoded again";
     }
 }
@@ -638,7 +638,7 @@ TEST (BoxThreads, DamagedFramesDecodedTogetherAnswerAsWhenAskedOneByOne)
     juce::StringArray names;
     for (const auto& entry : entries)
         names.add (entry.first.upToFirstOccurrenceOf ("@", false, false));
-    together.decodeFrames (names);
+    together.startDecoding (names).wait();
     EXPECT_EQ (together.getNumDecodesRun(), names.size());
     int valid = 0;
     for (const auto& name : names)
