@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -530,6 +531,27 @@ TEST (BoxThreads, PreloadReleaseAndDestructionTogether)
     }
 }
 
+// Runs body (t) on `count` threads that start at one moment, once `first` has run on the calling
+// thread, and joins them.
+void runTogether (int count, const std::function<void (int)>& body, const std::function<void()>& first)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back (
+            [&, t]
+            {
+                ++ready;
+                while (ready.load() < count + 1)
+                    std::this_thread::yield();
+                body (t);
+            });
+    first();
+    ++ready;
+    for (auto& thread : threads)
+        thread.join();
+}
+
 // Requests for a frame that is being decoded wait for that decode: every thread, the preload
 // thread among them, is handed one image (ThreadSanitizer).
 TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
@@ -541,21 +563,11 @@ TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
         Box box (file);
         constexpr int numThreads = 4;
         std::array<const juce::ImagePixelData*, numThreads> seen{};
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < numThreads; ++t)
-            threads.emplace_back (
-                [&, t]
-                {
-                    ++ready;
-                    while (ready.load() < numThreads + 1)
-                        std::this_thread::yield();
-                    seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData();
-                });
-        box.preloadFrames (Box::PreloadFrames::immediately);
-        ++ready;
-        for (auto& thread : threads)
-            thread.join();
+        runTogether (
+            numThreads,
+            [&] (int t)
+            { seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData(); },
+            [&] { box.preloadFrames (Box::PreloadFrames::immediately); });
         const auto* first = box.getNumberedFrame (0).getImage().getPixelData();
         ASSERT_NE (first, nullptr);
         for (const auto* s : seen)
@@ -580,26 +592,23 @@ TEST (BoxThreads, FramesDecodedTogetherAreDecodedOnceEach)
         Box box (file);
         constexpr int numAskers = 3;
         std::array<std::array<const juce::ImagePixelData*, 4>, numAskers> seen{};
-        std::atomic<int> ready{0};
-        std::vector<std::thread> askers;
-        for (int t = 0; t < numAskers; ++t)
-            askers.emplace_back (
-                [&, t]
+        std::optional<Box::FrameDecoding> decoding;
+        runTogether (
+            numAskers,
+            [&] (int t)
+            {
+                if (t == 0)
+                    decoding->wait();
+                for (int i = 0; i < names.size(); ++i)
                 {
-                    ++ready;
-                    while (ready.load() < numAskers + 1)
-                        std::this_thread::yield();
-                    for (int i = 0; i < names.size(); ++i)
-                    {
-                        const auto k = static_cast<size_t> ((i + t + round) % names.size());
-                        seen[static_cast<size_t> (t)][k] =
-                            box.getFrame (names[static_cast<int> (k)]).getImage().getPixelData();
-                    }
-                });
-        ++ready;
-        box.startDecoding ({"c", "a", "absent", "c", "b", "d"}).wait();
-        for (auto& asker : askers)
-            asker.join();
+                    const auto k = static_cast<size_t> ((i + t + round) % names.size());
+                    seen[static_cast<size_t> (t)][k] =
+                        box.getFrame (names[static_cast<int> (k)]).getImage().getPixelData();
+                }
+            },
+            [&] {
+                decoding.emplace (box.startDecoding ({"c", "a", "absent", "c", "b", "d"}));
+            });
 
         EXPECT_EQ (box.getNumDecodesRun(), names.size()) << round;
         for (int i = 0; i < names.size(); ++i)
