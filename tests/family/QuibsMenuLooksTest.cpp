@@ -55,8 +55,12 @@ TEST_F (QuibsMenuLooks, ThreeSeparateInstancesWithTheMenuFont)
     EXPECT_EQ (menu, QuibsPopupMenuLookAndFeel::getInstance());
     EXPECT_EQ (menu->getPopupMenuFont().getTypefaceName(), "Myriad Pro Regular");
     EXPECT_EQ (menu->getPopupMenuFont().getHeight(), 18.0f);
+    // Each instance keeps the font it was made with, and an earlier test of this program may have
+    // made one of them over other resources: the combo's box text is its own menu font.
     juce::ComboBox box;
-    EXPECT_EQ (combo->getComboBoxFont (box).getTypefacePtr(), menu->getPopupMenuFont().getTypefacePtr());
+    EXPECT_EQ (combo->getComboBoxFont (box).getTypefacePtr(), combo->getPopupMenuFont().getTypefacePtr());
+    EXPECT_EQ (combo->getPopupMenuFont().getTypefaceName(), "Myriad Pro Regular");
+    EXPECT_EQ (combo->getPopupMenuFont().getHeight(), 18.0f);
     EXPECT_EQ (combo->findColour (juce::ComboBox::textColourId), P::text.colour());
     EXPECT_EQ (combo->findColour (juce::PopupMenu::highlightedBackgroundColourId), P::accent.colour());
 }
