@@ -11,7 +11,8 @@ bool EditorAssetCheck::checkAssets()
     if (const auto* resources = zq::PluginResources::getInstance())
         zq::box::setBoxDirectory (resources->getSystemFolder().getChildFile ("assets_box"));
     // The editor takes its four panel backgrounds when it is built: once their box has passed,
-    // they are decoded side by side on threads of their own while the other boxes are hashed here.
+    // the box's own thread decodes them while the other boxes are hashed here, and this thread
+    // takes what is left.
     std::optional<zq::box::Box::FrameDecoding> backgrounds;
     for (int i = 0; i < desk::numAssetBoxes; ++i)
     {

@@ -252,17 +252,22 @@ Box::FrameDecoding Box::startDecoding (const juce::StringArray& names)
         if (!slot.decoded)
             pending.push_back (found->second);
     }
-    // Each frame is one inflate stream, decoded on one core: several frames use several.
-    for (const auto slotIndex : decoding.slotIndexes)
+    if (decoding.slotIndexes.empty())
+        return decoding;
+    // One thread for the box takes the frames from the front; the waiting thread takes them from
+    // the back, so two cores share the work and they meet in the middle.
+    try
     {
-        try
-        {
-            decoding.helpers.emplace_back ([this, slotIndex] { decodeFrame (slotIndex); });
-        }
-        catch (const std::system_error&)
-        {
-            break; // no thread to be had: the wait decodes the rest on its own thread
-        }
+        decoding.helper = std::thread (
+            [this, slotIndexes = decoding.slotIndexes]
+            {
+                for (const auto slotIndex : slotIndexes)
+                    decodeFrame (slotIndex);
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // no thread to be had: the wait decodes them all on its own thread
     }
     return decoding;
 }
@@ -270,12 +275,11 @@ Box::FrameDecoding Box::startDecoding (const juce::StringArray& names)
 void Box::FrameDecoding::wait()
 {
     if (box != nullptr)
-        for (const auto slotIndex : slotIndexes)
-            box->decodeFrame (slotIndex);
+        for (auto slotIndex = slotIndexes.rbegin(); slotIndex != slotIndexes.rend(); ++slotIndex)
+            box->decodeFrame (*slotIndex);
     slotIndexes.clear();
-    for (auto& helper : helpers)
+    if (helper.joinable())
         helper.join();
-    helpers.clear();
 }
 
 const ScaledImage& Box::getFrame (const juce::String& name)

@@ -51,11 +51,12 @@ public:
     /** Numbered frame `index` (0 = lowest number); the shared empty frame out of range. */
     const ScaledImage& getNumberedFrame (int index);
 
-    /** Named frames of a box being decoded side by side, each on a short-lived thread of its
-        own. Waiting for them (wait, or the destructor) asks for each frame in turn: it sleeps on
-        the slot of a frame being decoded and decodes itself one whose thread has not begun. Each
-        frame is decoded under its slot's lock as by any request, so none is decoded twice, and a
-        damaged one answers the empty frame as ever. Kept and waited for on one thread. */
+    /** Named frames of a box being decoded ahead of use by one short-lived thread of the box,
+        from the first name on. Waiting for them (wait, or the destructor) asks for each frame
+        from the last name back: it decodes those the thread has not reached and sleeps on the
+        slot of the one being decoded. Each frame is decoded under its slot's lock as by any
+        request, so none is decoded twice, and a damaged one answers the empty frame as ever.
+        Kept and waited for on one thread. */
     class FrameDecoding
     {
     public:
@@ -71,7 +72,7 @@ public:
         friend class Box;
         Box* box = nullptr;
         std::vector<int> slotIndexes;
-        std::vector<std::thread> helpers;
+        std::thread helper;
     };
 
     /** Starts decoding the named frames that are not decoded yet; absent names are passed over. */
