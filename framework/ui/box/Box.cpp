@@ -5,6 +5,9 @@
 #include "framework/ui/box/BoxFiles.h"
 #include "framework/ui/box/PngDecoding.h"
 
+#include <algorithm>
+#include <system_error>
+
 namespace zq::box
 {
 namespace
@@ -228,8 +231,55 @@ const ScaledImage& Box::decodeFrame (int slotIndex)
         // An unreadable entry counts as decoded too: it answers the empty record from now on.
         slot.frame = frame;
         slot.decoded = true;
+        ++decodesRun;
     }
     return slot.frame;
+}
+
+Box::FrameDecoding Box::startDecoding (const juce::StringArray& names)
+{
+    FrameDecoding decoding;
+    decoding.box = this;
+    for (const auto& name : names)
+    {
+        const auto found = frameNames.find (name);
+        auto& pending = decoding.slotIndexes;
+        if (found == frameNames.end() ||
+            std::find (pending.begin(), pending.end(), found->second) != pending.end())
+            continue;
+        auto& slot = *slots[static_cast<size_t> (found->second)];
+        const std::lock_guard<std::mutex> lock (slot.lock);
+        if (!slot.decoded)
+            pending.push_back (found->second);
+    }
+    if (decoding.slotIndexes.empty())
+        return decoding;
+    // One thread for the box takes the frames from the front; the waiting thread takes them from
+    // the back, so two cores share the work and they meet in the middle.
+    try
+    {
+        decoding.helper = std::thread (
+            [this, slotIndexes = decoding.slotIndexes]
+            {
+                for (const auto slotIndex : slotIndexes)
+                    decodeFrame (slotIndex);
+            });
+    }
+    catch (const std::system_error&)
+    {
+        // no thread to be had: the wait decodes them all on its own thread
+    }
+    return decoding;
+}
+
+void Box::FrameDecoding::wait()
+{
+    if (box != nullptr)
+        for (auto slotIndex = slotIndexes.rbegin(); slotIndex != slotIndexes.rend(); ++slotIndex)
+            box->decodeFrame (*slotIndex);
+    slotIndexes.clear();
+    if (helper.joinable())
+        helper.join();
 }
 
 const ScaledImage& Box::getFrame (const juce::String& name)

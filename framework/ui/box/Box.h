@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace zq::box
@@ -50,6 +51,33 @@ public:
     /** Numbered frame `index` (0 = lowest number); the shared empty frame out of range. */
     const ScaledImage& getNumberedFrame (int index);
 
+    /** Named frames of a box being decoded ahead of use by one short-lived thread of the box,
+        from the first name on. Waiting for them (wait, or the destructor) asks for each frame
+        from the last name back: it decodes those the thread has not reached and sleeps on the
+        slot of the one being decoded. Each frame is decoded under its slot's lock as by any
+        request, so none is decoded twice, and a damaged one answers the empty frame as ever.
+        Kept and waited for on one thread. */
+    class FrameDecoding
+    {
+    public:
+        FrameDecoding() = default;
+        FrameDecoding (FrameDecoding&&) = default;
+        FrameDecoding& operator= (FrameDecoding&&) = delete;
+        ~FrameDecoding() { wait(); }
+
+        /** Returns when every frame is decoded and every thread has ended. */
+        void wait();
+
+    private:
+        friend class Box;
+        Box* box = nullptr;
+        std::vector<int> slotIndexes;
+        std::thread helper;
+    };
+
+    /** Starts decoding the named frames that are not decoded yet; absent names are passed over. */
+    [[nodiscard]] FrameDecoding startDecoding (const juce::StringArray& names);
+
     /** The first call starts preloading (when the box has numbered frames); later calls do
         nothing, whatever their mode. */
     void preloadFrames (PreloadFrames mode);
@@ -73,6 +101,9 @@ public:
     /** How many frame slots hold a decoded image now (any thread). */
     int getNumDecodedFrames() const;
     bool isNumberedFrameDecoded (int index) const;
+    /** How many decodes this box has run so far, a frame decoded again after a release counting
+        again (any thread). */
+    int getNumDecodesRun() const noexcept { return decodesRun.load(); }
 
     /** The entry's name less a trailing ".rc4" (compared without regard to case). */
     juce::String getPlainEntryName (int entryIndex) const;
@@ -118,6 +149,7 @@ private:
     PreloadFrames preloadMode = PreloadFrames::afterFirstRequest;
     bool preloadRequested = false;
     std::atomic<bool> preloadReleased{false};
+    std::atomic<int> decodesRun{0};
     std::unique_ptr<LambdaThread> preloadThread;
     LambdaTimer releaseTimer;
 };

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -530,6 +531,27 @@ TEST (BoxThreads, PreloadReleaseAndDestructionTogether)
     }
 }
 
+// Runs body (t) on `count` threads that start at one moment, once `first` has run on the calling
+// thread, and joins them.
+void runTogether (int count, const std::function<void (int)>& body, const std::function<void()>& first)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < count; ++t)
+        threads.emplace_back (
+            [&, t]
+            {
+                ++ready;
+                while (ready.load() < count + 1)
+                    std::this_thread::yield();
+                body (t);
+            });
+    first();
+    ++ready;
+    for (auto& thread : threads)
+        thread.join();
+}
+
 // Requests for a frame that is being decoded wait for that decode: every thread, the preload
 // thread among them, is handed one image (ThreadSanitizer).
 TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
@@ -541,26 +563,108 @@ TEST (BoxThreads, AFrameAskedForAtOnceIsDecodedOnce)
         Box box (file);
         constexpr int numThreads = 4;
         std::array<const juce::ImagePixelData*, numThreads> seen{};
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < numThreads; ++t)
-            threads.emplace_back (
-                [&, t]
-                {
-                    ++ready;
-                    while (ready.load() < numThreads + 1)
-                        std::this_thread::yield();
-                    seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData();
-                });
-        box.preloadFrames (Box::PreloadFrames::immediately);
-        ++ready;
-        for (auto& thread : threads)
-            thread.join();
+        runTogether (
+            numThreads,
+            [&] (int t)
+            { seen[static_cast<size_t> (t)] = box.getNumberedFrame (0).getImage().getPixelData(); },
+            [&] { box.preloadFrames (Box::PreloadFrames::immediately); });
         const auto* first = box.getNumberedFrame (0).getImage().getPixelData();
         ASSERT_NE (first, nullptr);
         for (const auto* s : seen)
             EXPECT_EQ (s, first) << round;
     }
+}
+
+// Frames decoded side by side while other threads ask for the same ones: each frame is decoded
+// once, and every asker is handed that one image (ThreadSanitizer).
+TEST (BoxThreads, FramesDecodedTogetherAreDecodedOnceEach)
+{
+    qmtest::TemporaryFolder folder;
+    const auto file = folder.file ("together.box");
+    const juce::StringArray names{"a", "b", "c", "d"};
+    qmtest::BoxEntries entries;
+    for (int i = 0; i < names.size(); ++i)
+        entries.push_back ({names[i] + "@1x.png", qmtest::taggedPng (400, 300, 10 + i)});
+    qmtest::writeBox (file, entries);
+
+    for (int round = 0; round < 6; ++round)
+    {
+        Box box (file);
+        constexpr int numAskers = 3;
+        std::array<std::array<const juce::ImagePixelData*, 4>, numAskers> seen{};
+        std::optional<Box::FrameDecoding> decoding;
+        runTogether (
+            numAskers,
+            [&] (int t)
+            {
+                if (t == 0)
+                    decoding->wait();
+                for (int i = 0; i < names.size(); ++i)
+                {
+                    const auto k = static_cast<size_t> ((i + t + round) % names.size());
+                    seen[static_cast<size_t> (t)][k] =
+                        box.getFrame (names[static_cast<int> (k)]).getImage().getPixelData();
+                }
+            },
+            [&] {
+                decoding.emplace (box.startDecoding ({"c", "a", "absent", "c", "b", "d"}));
+            });
+
+        EXPECT_EQ (box.getNumDecodesRun(), names.size()) << round;
+        for (int i = 0; i < names.size(); ++i)
+        {
+            const auto& frame = box.getFrame (names[i]);
+            ASSERT_TRUE (frame.isValid());
+            EXPECT_EQ (qmtest::tagAt (frame.getImage(), 5, 5), 10 + i);
+            for (const auto& asked : seen)
+                EXPECT_EQ (asked[static_cast<size_t> (i)], frame.getImage().getPixelData()) << round;
+        }
+        box.startDecoding (names).wait();
+        EXPECT_EQ (box.getNumDecodesRun(), names.size()) << "decoded frames are not decoded again";
+    }
+}
+
+// Damage found by a helper thread gives the answer one request on the message thread gives.
+TEST (BoxThreads, DamagedFramesDecodedTogetherAnswerAsWhenAskedOneByOne)
+{
+    qmtest::TemporaryFolder folder;
+    const auto intact = pngOf (smallFrameImage());
+    juce::MemoryBlock garbage (3000);
+    juce::Random (11).fillBitsRandomly (garbage.getData(), garbage.getSize());
+    const qmtest::BoxEntries entries{
+        {"intact@1x.png", intact},
+        {"cut@1x.png", juce::MemoryBlock (intact.getData(), intact.getSize() / 2)},
+        {"inflate@1x.png", withResealedChunk (intact, "IDAT", 4, 0x5a)},
+        {"checksum@1x.png", withResealedChunk (intact, "IDAT", 12, 0x5a)},
+        {"garbage@1x.png", garbage},
+        {"plain@1x.png.rc4", intact}, // deciphered into noise
+        {"big@2x.png", qmtest::taggedPng (300, 200, 77)},
+    };
+    const auto file = folder.file ("damaged.box");
+    qmtest::writeBox (file, entries);
+
+    Box oneByOne (file), together (file);
+    juce::StringArray names;
+    for (const auto& entry : entries)
+        names.add (entry.first.upToFirstOccurrenceOf ("@", false, false));
+    together.startDecoding (names).wait();
+    EXPECT_EQ (together.getNumDecodesRun(), names.size());
+    int valid = 0;
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name);
+        const auto& expected = oneByOne.getFrame (name);
+        const auto& found = together.getFrame (name);
+        ASSERT_EQ (found.isValid(), expected.isValid());
+        valid += found.isValid() ? 1 : 0;
+        if (expected.isValid())
+        {
+            EXPECT_EQ (found.getScale(), expected.getScale());
+            EXPECT_TRUE (samePixels (found.getImage(), expected.getImage()));
+        }
+    }
+    EXPECT_EQ (valid, 2) << "only the intact frames decode";
+    EXPECT_EQ (together.getNumDecodesRun(), names.size()) << "damaged frames count as decoded";
 }
 
 TEST (BoxFiles, ValidationTable)

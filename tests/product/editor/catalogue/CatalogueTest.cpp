@@ -40,6 +40,8 @@ TEST (AssetCatalogue, TheCheckFailsOnADamagedBoxAndPassesTheOthers)
         EXPECT_EQ (zq::box::isBoxFileValid (desk::getAssetBoxInfo (id)), id != AssetBox::tolerances)
             << desk::getAssetBoxFolder (id);
     }
+    // The backgrounds decoded during the check are not kept for an editor that is not made.
+    EXPECT_EQ (desk::getAssetBox (AssetBox::bg).getNumDecodedFrames(), 0);
 }
 
 TEST (AssetCatalogue, GettersHandOutOneBoxEach)
