@@ -676,8 +676,8 @@ void Editor::tickReels_ (uint32_t now, uint32_t approximateNow)
                              setup->getParameterBoolValue ({0, desk::ids::power}) &&
                              deskCore.hasProcessedWithin (processingWindowMs);
     const bool shouldTurn = desk::reelsShouldTurnAsking (
-        tapeRunning, tapeRunning ? wheelsAnimationMode() : 0,
-        [this] { return zq::isEditorWindowActive (*this); }, approximateNow, tape.lastActiveTime);
+        tapeRunning, wheelsAnimationMode(), [this] { return zq::isEditorWindowActive (*this); },
+        approximateNow, tape.lastActiveTime);
     desk::ReelAnimation::Reel left{tape.leftReel->getCurrentFrame(), tape.leftReel->getNumFrames()};
     desk::ReelAnimation::Reel right{tape.rightReel->getCurrentFrame(), tape.rightReel->getNumFrames()};
     tape.reels.tick (shouldTurn, now, left, right);
